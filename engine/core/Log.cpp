@@ -1,0 +1,129 @@
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Platform.h"
+
+#ifndef TG_BUILD_VERSION
+#define TG_BUILD_VERSION __DATE__ " " __TIME__
+#endif
+
+std::string logFilePath = "dummyFile.log";
+int logToFile = 1;
+const char* const APPLICATION_VERSION = TG_BUILD_VERSION;
+
+namespace {
+
+LogObserver& observer() {
+    static LogObserver instance;
+    return instance;
+}
+
+const char* prefixOf(int level) {
+    switch (level) {
+        case LOG_ERROR: return "!E! ";
+        case LOG_WARNING: return "!W! ";
+        case LOG_MINOR_WARNING: return "!PW! ";
+        case LOG_TRACE: return "!T! ";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void setLogObserver(LogObserver o) { observer() = std::move(o); }
+
+std::string formatStringWith(StringFormatter formatter, const char* format, va_list args) {
+    // Ordinary lines fit the first, stack-held buffer.
+    char small[256];
+    std::vector<char> big;
+    char* buffer = small;
+    size_t size = sizeof(small);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        const int reported = formatter(buffer, size, format, copy);
+        va_end(copy);
+        if (reported >= 0 && static_cast<size_t>(reported) <= size) return std::string(buffer, static_cast<size_t>(reported));
+        size = reported > 0 ? static_cast<size_t>(reported) + 1 : size * 2;
+        big.assign(size, '\0');
+        buffer = big.data();
+    }
+}
+
+std::string formatStringV(const char* format, va_list args) {
+    return formatStringWith(&platform::formatBounded, format, args);
+}
+
+std::string formatString(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string out = formatStringV(format, args);
+    va_end(args);
+    return out;
+}
+
+void writeLog(int level, const std::string& line) {
+    if (level > LOG_TRACE) return;
+    if (observer()) observer()(level, line);
+    if (logToFile != 1) return;
+    FILE* file = std::fopen(logFilePath.c_str(), "a");
+    if (!file) return;
+    const std::string stamp = getTimeStamp();
+    std::fputs(stamp.c_str(), file);
+    std::fputs(formatString(" | %s\n", line.c_str()).c_str(), file);
+    std::fclose(file);
+}
+
+void logMessage(int level, const char* origin, const char* format, ...) {
+    std::string line = prefixOf(level);
+    va_list args;
+    va_start(args, format);
+    const std::string message = formatStringV(format, args);
+    va_end(args);
+    line += formatString("%s: ", origin);
+    line += message;
+    if (level == LOG_ERROR || level == LOG_WARNING) SDL_Log("%s", line.c_str());
+    writeLog(level, line);
+}
+
+std::string getDateStamp() {
+    const platform::LocalTime t = platform::localTime();
+    return formatString("%d_%02d_%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+std::string getTimeStamp() {
+    const platform::LocalTime t = platform::localTime();
+    return formatString("%02d:%02d:%02d", t.hour, t.minute, t.second);
+}
+
+int createDirectoryInBasePath(const std::string& relativePath, std::string& outPath) {
+    outPath = platform::basePath() + relativePath;
+    platform::makeDirectory(outPath);  // an existing directory is normal
+    return 1;
+}
+
+int enableLogFile(int on) {
+    const int previous = logToFile;
+    logToFile = on ? 1 : 0;
+    return previous;
+}
+
+void initLog() {
+    const std::string stamp = getDateStamp();
+    logFilePath.clear();
+    logToFile = 0;
+    if (!createDirectoryInBasePath("/logs/", logFilePath)) logToFile = 0;
+    logFilePath += formatString("log_zne_%s.log", stamp.c_str());
+    SDL_Log("Application Version: %s", APPLICATION_VERSION);
+    SDL_Log("Log file's place: %s", logFilePath.c_str());
+    // File output is off by default; TG_LOG_TO_FILE=1 asks for it.
+    const char* wanted = std::getenv("TG_LOG_TO_FILE");
+    if (wanted && std::strcmp(wanted, "1") == 0) logToFile = 1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The engine's one logging facility: four levels, a fixed line layout
+// ("<prefix><origin>: <message>"), errors and warnings mirrored to SDL_Log.
+#include <cstdarg>
+#include <functional>
+#include <string>
+
+enum LogLevel : int {
+    LOG_ERROR = 0,
+    LOG_WARNING = 1,
+    LOG_MINOR_WARNING = 2,
+    LOG_TRACE = 3,
+};
+
+// Full path of the log file; filled by initLog.
+extern std::string logFilePath;
+// A line is appended to logFilePath only while this equals 1. initLog sets it
+// to 0; enableLogFile (or TG_LOG_TO_FILE=1 in the environment) turns it on.
+extern int logToFile;
+// Build date and time, e.g. "Jan  8 2019 20:36:25".
+extern const char* const APPLICATION_VERSION;
+
+void logMessage(int level, const char* origin, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+void writeLog(int level, const std::string& line);
+
+// Log start-up: creates "logs" under the base path and reports the planned
+// log file name through SDL_Log.
+void initLog();
+
+// Switches file output on (1) or off (0); returns the previous state.
+int enableLogFile(int on);
+
+std::string formatString(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+std::string formatStringV(const char* format, va_list args);
+
+// The formatter contract formatString relies on: returns the number of
+// characters produced, or a negative value when they do not fit in `size`
+// (a result equal to `size` means the output fits without a terminator).
+using StringFormatter = int (*)(char* buffer, size_t size, const char* format, va_list args);
+std::string formatStringWith(StringFormatter formatter, const char* format, va_list args);
+
+std::string getDateStamp();
+std::string getTimeStamp();
+
+// Sets outPath to the program's base path followed by relativePath, creates
+// that directory (an existing one is fine) and returns 1.
+int createDirectoryInBasePath(const std::string& relativePath, std::string& outPath);
+
+// Tests observe every composed line through this hook (null to remove).
+using LogObserver = std::function<void(int level, const std::string& line)>;
+void setLogObserver(LogObserver observer);

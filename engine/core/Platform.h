@@ -1,0 +1,53 @@
+#pragma once
+// The few operating-system services the launcher needs. One implementation
+// for Windows (PlatformWin32.cpp) and one for POSIX (PlatformPosix.cpp).
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct LocalTime {
+    int year = 0;   // four digits
+    int month = 0;  // 1..12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Creates one directory. Returns 0 on success, -1 on failure (for example
+// when it already exists).
+int makeDirectory(const std::string& path);
+
+LocalTime localTime();
+
+// printf-style formatting with the Windows formatter's contract: returns the
+// number of characters written, or a negative value when the output does not
+// fit in `size` characters. Output that fills the buffer exactly is written
+// without a terminator.
+int formatBounded(char* buffer, size_t size, const char* format, va_list args);
+
+// The program's folder, ending in the platform's path separator; empty when
+// the platform cannot tell.
+std::string basePath();
+
+// Starts a command line hidden and without waiting for it. Returns true when
+// the program was started.
+bool startHidden(const std::string& commandLine);
+
+// How a command line is carried out on POSIX: the argument vector handed to
+// the new process. "cmd /c start X" becomes X itself when X is an executable
+// file, else the desktop's opener ("xdg-open X"); backslashes become slashes.
+// Any other command line is split on blanks. Empty when there is nothing to
+// start.
+std::vector<std::string> posixArgvFor(const std::string& commandLine,
+                                      bool (*isExecutable)(const std::string& path) = nullptr);
+
+// Replaces the function that really starts a process (tests use this to see
+// the exact command line). Returns the previous one; null restores the real.
+using ProcessStarter = bool (*)(const std::string& commandLine);
+ProcessStarter setProcessStarter(ProcessStarter starter);
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+// POSIX implementation of the platform layer.
+#include "engine/core/Platform.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace platform {
+
+int makeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : -1; }
+
+LocalTime localTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+int formatBounded(char* buffer, size_t size, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(buffer, size, format, copy);
+    va_end(copy);
+    if (needed < 0 || static_cast<size_t>(needed) > size) return -1;
+    if (static_cast<size_t>(needed) == size && size > 0) {
+        // Fits exactly: the Windows formatter writes every character and no
+        // terminator, while vsnprintf kept the last slot for one.
+        std::vector<char> whole(size + 1);
+        va_copy(copy, args);
+        std::vsnprintf(whole.data(), whole.size(), format, copy);
+        va_end(copy);
+        std::copy(whole.begin(), whole.begin() + static_cast<long>(size), buffer);
+    }
+    return needed;
+}
+
+std::string basePath() {
+    char* path = SDL_GetBasePath();
+    if (!path) return {};
+    std::string out = path;
+    SDL_free(path);
+    return out;
+}
+
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> splitBlanks(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            if (!current.empty()) parts.push_back(current), current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+bool startDetached(const std::string& commandLine) {
+    const std::vector<std::string> args = posixArgvFor(commandLine, &isExecutableFile);
+    if (args.empty()) return false;
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // Double fork: the program runs in a session of its own with /dev/null as
+    // its standard streams (no console), is never our child to reap, and the
+    // launcher goes on at once. A close-on-exec pipe reports a failed exec.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            const int devNull = ::open("/dev/null", O_RDWR);
+            if (devNull >= 0) {
+                ::dup2(devNull, 0);
+                ::dup2(devNull, 1);
+                ::dup2(devNull, 2);
+            }
+            ::execvp(argv[0], argv.data());
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof(error));
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int execError = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &execError, sizeof(execError))) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
+
+ProcessStarter& starter() {
+    static ProcessStarter current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+std::vector<std::string> posixArgvFor(const std::string& commandLine, bool (*isExecutable)(const std::string&)) {
+    std::vector<std::string> words = splitBlanks(commandLine);
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (words.size() >= 3 && lower(words[0]) == "cmd" && lower(words[1]) == "/c" && lower(words[2]) == "start") {
+        // Everything after "start" is the one thing to open, blanks included.
+        const std::string::size_type at = commandLine.find(words[2]) + words[2].size();
+        std::string target = commandLine.substr(at);
+        while (!target.empty() && (target.front() == ' ' || target.front() == '\t')) target.erase(target.begin());
+        while (!target.empty() && (target.back() == ' ' || target.back() == '\t')) target.pop_back();
+        if (target.empty()) return {};
+        for (char& c : target)
+            if (c == '\\') c = '/';
+        if (isExecutable && isExecutable(target)) {
+            if (target.find('/') == std::string::npos) target = "./" + target;
+            return {target};
+        }
+        return {"xdg-open", target};
+    }
+    return words;
+}
+
+ProcessStarter setProcessStarter(ProcessStarter s) {
+    ProcessStarter previous = starter();
+    starter() = s;
+    return previous;
+}
+
+bool startHidden(const std::string& commandLine) {
+    if (starter()) return starter()(commandLine);
+    return startDetached(commandLine);
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Platform.h"
+
+namespace {
+std::vector<std::string> started;
+bool recordStart(const std::string& commandLine) {
+    started.push_back(commandLine);
+    return true;
+}
+bool onlyGamesAreExecutable(const std::string& path) { return path.find(".exe") != std::string::npos; }
+}  // namespace
+
+TEST(Platform, StartHiddenHandsOverTheExactCommandLine) {
+    started.clear();
+    auto previous = platform::setProcessStarter(&recordStart);
+    EXPECT_TRUE(platform::startHidden("cmd /c start HUN\\game1.exe"));
+    EXPECT_TRUE(platform::startHidden("cmd /c start readme_hu.txt"));
+    platform::setProcessStarter(previous);
+    EXPECT_EQ(started, std::vector<std::string>({"cmd /c start HUN\\game1.exe", "cmd /c start readme_hu.txt"}));
+}
+
+TEST(Platform, PosixTranslationOfStart) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* commandLine;
+        V expected;
+    };
+    const Case cases[] = {
+        {"cmd /c start HUN\\game1.exe", {"HUN/game1.exe"}},
+        {"cmd /c start game.exe", {"./game.exe"}},
+        {"cmd /c start readme\\hu.txt", {"xdg-open", "readme/hu.txt"}},
+        {"CMD /C START  My Docs\\a b.txt ", {"xdg-open", "My Docs/a b.txt"}},
+        {"cmd /c start ; rm -rf x", {"xdg-open", "; rm -rf x"}},  // one argument, never a shell
+        {"cmd /c start", {}},
+        {"notepad readme.txt", {"notepad", "readme.txt"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::posixArgvFor(c.commandLine, &onlyGamesAreExecutable), c.expected) << c.commandLine;
+}
+
+#ifndef _WIN32
+TEST(Platform, StartsADetachedProgramAndGoesOn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tg_platform_start";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "prog.sh";
+    const fs::path marker = dir / "ran";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nsleep 0.2\necho ok > '" << marker.string() << "'\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::startHidden("cmd /c start " + script.string()));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));  // did not wait for it
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_FALSE(platform::startHidden("tg-no-such-program-here --flag"));
+    fs::remove_all(dir);
+}
+#endif
+
+TEST(Platform, MakeDirectoryAndLocalTime) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tg_platform_mkdir";
+    fs::remove_all(dir);
+    EXPECT_EQ(platform::makeDirectory(dir.string()), 0);
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_NE(platform::makeDirectory(dir.string()), 0);
+    fs::remove_all(dir);
+    const platform::LocalTime t = platform::localTime();
+    EXPECT_GE(t.year, 2020);
+    EXPECT_TRUE(t.month >= 1 && t.month <= 12);
+    EXPECT_FALSE(platform::basePath().empty());
+    EXPECT_EQ(platform::basePath().back(), '/');
+}
