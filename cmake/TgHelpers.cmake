@@ -42,3 +42,47 @@ function(tg_add_test name)
     PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Keeps the listed dependencies that are plain library names or targets that
+# exist; tg_* targets of folders without sources yet are left out.
+function(tg_existing_deps out)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^tg_" AND NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND result ${dep})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# tg_add_folder_library(name DEPS ...): the library of one subsystem folder,
+# made of every .cpp directly in it. A folder without sources yet adds nothing.
+function(tg_add_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  tg_existing_deps(deps ${ARG_DEPS})
+  tg_add_library(${name} SOURCES ${sources} DEPS ${deps})
+endfunction()
+
+# tg_add_folder_test(name DEPS ...): one test program made of every .cpp
+# directly in the current tests folder.
+function(tg_add_folder_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  tg_existing_deps(deps ${ARG_DEPS})
+  set(extra)
+  if(ARG_ENV)
+    list(APPEND extra ENV ${ARG_ENV})
+  endif()
+  if(ARG_LABELS)
+    list(APPEND extra LABELS ${ARG_LABELS})
+  endif()
+  tg_add_test(${name} SOURCES ${sources} DEPS ${deps} ${extra})
+endfunction()
