@@ -1,0 +1,125 @@
+#include "engine/media/FontManager.h"
+
+#include <SDL_ttf.h>
+
+#include "engine/core/Log.h"
+
+namespace {
+FontManager* instance = nullptr;
+}
+
+FontManager* FontManager::createManager() {
+    if (instance) {
+        logMessage(LOG_WARNING, "FontManager::createManager", "FontManager was already instantinated.");
+        delete instance;
+        instance = nullptr;
+    }
+    instance = new FontManager();
+    return instance;
+}
+
+FontManager* FontManager::getInstance() {
+    if (!instance) logMessage(LOG_ERROR, "FontManager::getInstance", "Not yet created!");
+    return instance;
+}
+
+void FontManager::destroyManager() {
+    logMessage(LOG_TRACE, "FontManager::destroyManager", "Destroying...");
+    if (!instance) {
+        logMessage(LOG_ERROR, "FontManager::destroyManager", "Instance is NULL, but how?");
+        return;
+    }
+    delete instance;
+    instance = nullptr;
+    logMessage(LOG_TRACE, "FontManager::destroyManager", "destroyed.");
+}
+
+FontManager::FontManager() { logMessage(LOG_TRACE, "FontManager::FontManager", "created."); }
+
+FontManager::~FontManager() {
+    logMessage(LOG_TRACE, "FontManager::~FontManager", "destroyed.");
+    fonts.clear();
+    systemFont.closeFont();
+}
+
+int FontManager::setRenderer(SDL_Renderer* renderer_) {
+    if (!renderer_) {
+        logMessage(LOG_ERROR, "FontManager::setRenderer", "Incoming renderer is NULL. Returning with error.");
+        return 4;
+    }
+    renderer = renderer_;
+    return 0;
+}
+
+void FontManager::addFont(const std::string& name, const znFont& font) {
+    auto found = fonts.find(name);
+    if (found != fonts.end()) {
+        logMessage(LOG_WARNING, "FontManager::addFont", "Font already loaded: %s", name.c_str());
+    } else {
+        found = fonts.emplace(name, znFont()).first;
+    }
+    found->second = font;
+}
+
+znFont* FontManager::getFont(const std::string& name) {
+    auto found = fonts.find(name);
+    if (found == fonts.end()) {
+        logMessage(LOG_ERROR, "FontManager::getFont", "Font not found: %s", name.c_str());
+        return nullptr;
+    }
+    return &found->second;
+}
+
+SDL_Surface* FontManager::renderTextToSDLSurface(const std::string& text, const znFont* font) {
+    if (!font) return nullptr;
+    uint8_t quality = font->quality;
+    if (quality > znFont::NICE_WITH_BOX) {
+        logMessage(LOG_ERROR, "FontManager::renderTextToSDLSurface",
+                   "Font Quality setting is invalid: %d. Rendering with 'FAST' quality.", quality);
+        quality = znFont::FAST;
+    }
+    if (!font->font) return nullptr;
+    switch (quality) {
+        case znFont::NICE:
+            if (wrapWidth != 0) {
+                return TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), font->fontColor,
+                                                      static_cast<Uint32>(wrapWidth));
+            }
+            return TTF_RenderUTF8_Blended(font->font, text.c_str(), font->fontColor);
+        case znFont::NICE_WITH_BOX:
+            return TTF_RenderUTF8_Shaded(font->font, text.c_str(), font->fontColor, font->boxColor);
+        default:
+            return TTF_RenderUTF8_Solid(font->font, text.c_str(), font->fontColor);
+    }
+}
+
+SDL_Texture* FontManager::renderTextToSDLTexture(const std::string& text, znFont* font) {
+    if (!renderer) {
+        logMessage(LOG_ERROR, "FontManager::renderTextToSDLTexture", "Renderer is NULL.");
+        return nullptr;
+    }
+    if (!font) return nullptr;
+    if (!font->isOpen()) {
+        logMessage(LOG_MINOR_WARNING, "FontManager::renderTextToSDLTexture", "Font was not loaded: %s",
+                   font->fileName.c_str());
+        font->loadFont();
+    }
+    SDL_Surface* surface = renderTextToSDLSurface(text, font);
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+znSprite* FontManager::renderTextToSprite(const std::string& text, znFont* font) {
+    auto* sprite = new znSprite();
+    sprite->texture = renderTextToSDLTexture(text, font);
+    if (!sprite->texture) {
+        logMessage(LOG_ERROR, "FontManager::renderTextToSprite", "Texture not created from text: %s, Error: %s",
+                   text.c_str(), SDL_GetError());
+        return sprite;
+    }
+    sprite->owned = 1;
+    sprite->setMaxWidthHeight();
+    return sprite;
+}

@@ -1,0 +1,72 @@
+#include "engine/media/znFont.h"
+
+#include "engine/core/Log.h"
+
+znFont::~znFont() { closeFont(); }
+
+znFont::znFont(const znFont& other) { copySettings(other); }
+
+znFont& znFont::operator=(const znFont& other) {
+    if (this != &other) {
+        closeFont();
+        copySettings(other);
+    }
+    return *this;
+}
+
+znFont::znFont(znFont&& other) noexcept : font(other.font) {
+    copySettings(other);
+    other.font = nullptr;
+}
+
+znFont& znFont::operator=(znFont&& other) noexcept {
+    if (this != &other) {
+        closeFont();
+        copySettings(other);
+        font = other.font;
+        other.font = nullptr;
+    }
+    return *this;
+}
+
+void znFont::copySettings(const znFont& other) {
+    fileName = other.fileName;
+    pointSize = other.pointSize;
+    quality = other.quality;
+    fontColor = other.fontColor;
+    boxColor = other.boxColor;
+}
+
+void znFont::closeFont() {
+    // Once the TrueType engine is stopped it has freed the face already;
+    // closing it then would touch freed memory.
+    if (font && TTF_WasInit()) TTF_CloseFont(font);
+    font = nullptr;
+}
+
+void znFont::setQuality(const std::string& word) {
+    if (word == "fast") {
+        quality = FAST;
+    } else if (word == "nice") {
+        quality = NICE;
+    } else if (word == "niceWithBox") {
+        quality = NICE_WITH_BOX;
+    } else {
+        quality = FAST;
+        logMessage(LOG_ERROR, "znFont::setQuality", "Invalid incoming Font Quality: %s", word.c_str());
+    }
+}
+
+int znFont::loadFont() {
+    if (font) {
+        logMessage(LOG_ERROR, "znFont::loadFont", "Font already loaded. Create another znFont to hold an other font.");
+        return 22;
+    }
+    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    if (stream) font = TTF_OpenFontRW(stream, 1, pointSize);
+    if (!font) {
+        logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
+        return 8;
+    }
+    return 0;
+}
