@@ -1,0 +1,151 @@
+#include "engine/core/mainloop/MainLoop.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainConfig.h"
+#include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/events/EventManager.h"
+
+namespace {
+MainConfig& config() {
+    static MainConfig* fallback = nullptr;
+    if (MainConfig* c = MainConfig::getInstance()) return *c;
+    if (!fallback) fallback = MainConfig::createManager();
+    return *fallback;
+}
+}  // namespace
+
+int MainLoop::init() {
+    logMessage(LOG_TRACE, "MainLoop::init", "Developer Helper Tools ON");
+
+    EventManager::createManager();
+    MainConfig::createManager();
+
+    const int status = platformSetup();
+    if (status != MAINLOOP_OK) return status;
+
+    initTTFPlugin();
+
+    limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
+    registerSceneMsgTypes();
+
+    if (screenTexture_) SDL_DestroyTexture(screenTexture_);
+    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+    if (screenTexture_) SDL_SetTextureBlendMode(screenTexture_, SDL_BLENDMODE_BLEND);
+
+    stepper_.reset(config().frameTime);
+    return MAINLOOP_OK;
+}
+
+int MainLoop::platformSetup() {
+    if (!initSDL()) return MAINLOOP_PLATFORM_START_FAILED;
+    if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
+    if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
+    setRenderLogicalSize();
+    const MainConfig& c = config();
+    SDL_SetHint("SDL_RENDER_SCALE_QUALITY", c.spriteScaling.c_str());
+    SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "0");
+    SDL_SetRenderDrawColor(renderer_, c.backgroundColor.r, c.backgroundColor.g, c.backgroundColor.b, c.backgroundColor.a);
+    logicalWidth_ = c.logicalSize.width;
+    logicalHeight_ = c.logicalSize.height;
+    return MAINLOOP_OK;
+}
+
+int MainLoop::initSDL() {
+    if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+        logMessage(LOG_TRACE, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
+        return 0;
+    }
+    return 1;
+}
+
+int MainLoop::createGameWindow() {
+    if (window_) {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    MainConfig& c = config();
+    const uint32_t flags = SDL_WINDOW_INPUT_FOCUS | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.screenSize.width,
+                               c.screenSize.height, flags);
+    if (!window_) {
+        logMessage(LOG_ERROR, "MainLoop::createGameWindow", "Can't create Main Window.");
+        return 0;
+    }
+    SDL_GetWindowSize(window_, &c.screenSize.width, &c.screenSize.height);
+    return 1;
+}
+
+int MainLoop::createRenderer() {
+    logMessage(LOG_TRACE, "MainLoop::createRenderer", "started.");
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        logMessage(LOG_ERROR, "MainLoop::createRenderer", "Can't create Renderer. SDL Error: %s", SDL_GetError());
+        return 0;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer_, &info);
+    logMessage(LOG_TRACE, "MainLoop::createRenderer", "Renderer created. Renderer flags: %d", static_cast<int>(info.flags));
+    return 1;
+}
+
+void MainLoop::setRenderLogicalSize() {
+    const MainConfig& c = config();
+    if (c.letterbox) SDL_RenderSetLogicalSize(renderer_, c.logicalSize.width, c.logicalSize.height);
+    logMessage(LOG_TRACE, "MainLoop::setRenderLogicalSize", "Window size is: %dx%d", c.screenSize.width, c.screenSize.height);
+    if (EventManager* events = EventManager::getInstance())
+        events->setMousePositionCorrector(static_cast<float>(c.screenSize.width) / static_cast<float>(c.logicalSize.width),
+                                          static_cast<float>(c.screenSize.height) / static_cast<float>(c.logicalSize.height));
+}
+
+void MainLoop::initTTFPlugin() {}
+
+void MainLoop::registerSceneMsgTypes() {}
+
+void MainLoop::loadStartingAct() { loadAct(config().getStartingAct()); }
+
+void MainLoop::loadAct(const std::string& actName) {
+    logMessage(LOG_TRACE, "MainLoop::loadAct", "=== Loading Act: %s ===", actName.c_str());
+    logMessage(LOG_TRACE, "MainLoop::loadAct", "=== FINISHED Loading Act: %s ===", actName.c_str());
+}
+
+void MainLoop::handleWindowEvents() {
+    EventManager* events = EventManager::getInstance();
+    if (!events) return;
+    znEvent e;
+    while (events->getEventFromQueue(SDL_WINDOWEVENT, e) == 1)
+        logMessage(LOG_TRACE, "MainLoop::handleWindowEvents", "%s", describeWindowEvent(e.event.window).c_str());
+}
+
+void MainLoop::drawFrame() {
+    SDL_SetRenderTarget(renderer_, screenTexture_);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void MainLoop::stepScenes(uint32_t) {}
+
+void MainLoop::playQueuedSounds() {}
+
+void MainLoop::updateLogic(uint32_t elapsed) {
+    stepper_.advance(elapsed, config().frameTime, [this](uint32_t ms) { stepScenes(ms); });
+}
+
+MainLoop::~MainLoop() {
+    if (screenTexture_) SDL_DestroyTexture(screenTexture_);
+    screenTexture_ = nullptr;
+    limiter_.reset();
+
+    MainConfig::destroyManager();
+    EventManager::destroyManager();
+
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+}

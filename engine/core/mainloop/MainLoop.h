@@ -1,0 +1,71 @@
+#pragma once
+// The engine's main loop object: start-up of every manager, the window and
+// renderer, the per-frame draw and logic steps, and shut-down.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/FrameRateLimiter.h"
+#include "engine/core/mainloop/LogicStepper.h"
+
+// Start-up status of MainLoop::init.
+enum MainLoopStatus : int {
+    MAINLOOP_OK = 0,
+    MAINLOOP_PLATFORM_START_FAILED = 1,
+    MAINLOOP_WINDOW_FAILED = 2,
+    MAINLOOP_RENDERER_FAILED = 3,
+};
+
+class MainLoop {
+public:
+    MainLoop() = default;
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+    virtual ~MainLoop();
+
+    virtual void customCycleStep() = 0;
+    virtual void registerSceneMsgTypes();
+    virtual void loadStartingAct();
+    virtual void loadAct(const std::string& actName);
+    virtual void handleWindowEvents();
+
+    // Engine start-up; returns a MainLoopStatus or the audio device's code.
+    int init();
+
+    int initSDL();
+    int createGameWindow();
+    int createRenderer();
+    void setRenderLogicalSize();
+    void initTTFPlugin();
+
+    void drawFrame();
+    void updateLogic(uint32_t elapsed);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Texture* screenTexture() const { return screenTexture_; }
+    int logicalWidth() const { return logicalWidth_; }
+    int logicalHeight() const { return logicalHeight_; }
+    FrameRateLimiter* limiter() const { return limiter_.get(); }
+
+    // Where the limiter reads time; tests pass a fake clock before init.
+    void setTickSource(TickSource& source) { tickSource_ = &source; }
+
+protected:
+    int platformSetup();
+    // One logic step of the given length for every scene.
+    virtual void stepScenes(uint32_t milliseconds);
+    // Sounds queued during the frame.
+    void playQueuedSounds();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameRateLimiter> limiter_;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
+    SDL_Texture* screenTexture_ = nullptr;
+    LogicStepper stepper_;
+    TickSource* tickSource_ = &sdlTickSource();
+};

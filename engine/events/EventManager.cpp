@@ -1,0 +1,168 @@
+#include "engine/events/EventManager.h"
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainConfig.h"
+
+namespace {
+EventManager* instance = nullptr;
+float correctorX = 1.0f;
+float correctorY = 1.0f;
+bool touchToMouse = false;
+
+int32_t scaled(int32_t value, float corrector) { return static_cast<int32_t>(static_cast<float>(value) / corrector); }
+}  // namespace
+
+void EventManager::createManager() {
+    if (instance) {
+        logMessage(LOG_ERROR, "EventManager::createManager", "Event Manager is already present.");
+        return;
+    }
+    instance = new EventManager();
+    SDL_SetEventFilter(&EventManager::eventFilter, nullptr);
+}
+
+EventManager* EventManager::getInstance() {
+    if (!instance) logMessage(LOG_ERROR, "EventManager::getInstance", "Not created yet.");
+    return instance;
+}
+
+void EventManager::destroyManager() {
+    if (!instance) {
+        logMessage(LOG_ERROR, "EventManager::destroyManager", "Event Manager is already destroyed.");
+        return;
+    }
+    delete instance;
+    instance = nullptr;
+    logMessage(LOG_TRACE, "EventManager::destroyManager", "EventManager destroyed.");
+}
+
+EventManager::~EventManager() {
+    if (accelerometer_) SDL_JoystickClose(accelerometer_);
+}
+
+int EventManager::getEventFromQueue(uint32_t type, znEvent& out) {
+    out = znEvent();
+    if (type == ANY_KIND_OF_USER_INPUT)
+        return SDL_PeepEvents(&out.event, 1, SDL_GETEVENT, FIRST_USER_INPUT_EVENT, LAST_USER_INPUT_EVENT);
+    return SDL_PeepEvents(&out.event, 1, SDL_GETEVENT, type, type);
+}
+
+bool EventManager::isEventInQueue(uint32_t type) {
+    if (type == ANY_KIND_OF_USER_INPUT) return SDL_HasEvents(FIRST_USER_INPUT_EVENT, LAST_USER_INPUT_EVENT) == SDL_TRUE;
+    return SDL_HasEvent(type) == SDL_TRUE;
+}
+
+void EventManager::pushEventToQueue(znEvent& event) {
+    event.event.common.timestamp = SDL_GetTicks();
+    if (event.type() == ANY_KIND_OF_USER_INPUT) {
+        logMessage(LOG_ERROR, "EventManager::pushEventToQueue", "ANY_KIND_OF_USER_INPUT can't be pushed to the event queue.");
+        return;
+    }
+    const int result = SDL_PushEvent(&event.event);
+    if (result != 1)
+        logMessage(LOG_ERROR, "EventManager::pushEventToQueue", "Couldn't push event. Error: %d, Event: %d", result,
+                   static_cast<int>(event.type()));
+}
+
+int EventManager::getNumOfEventsInQueue() {
+    SDL_Event waiting[10];
+    const int count = SDL_PeepEvents(waiting, 10, SDL_PEEKEVENT, 0, 65535);
+    const uint32_t now = SDL_GetTicks();
+    if (now < 1000) return 0;
+    for (int i = 0; i < count; ++i) {
+        if (waiting[i].common.timestamp < now - 1000)
+            logMessage(LOG_ERROR, "EventManager::getNumOfEventsInQueue", "Pending Events[%d]: %d, timestamp: %d", i,
+                       static_cast<int>(waiting[i].type), static_cast<int>(waiting[i].common.timestamp));
+    }
+    return count;
+}
+
+void EventManager::setMousePositionCorrector(float horizontal, float vertical) {
+    if (!(horizontal > 0.0f)) {
+        logMessage(LOG_ERROR, "EventManager::setMousePositionCorrector", "Received Mouse Position Corrector is invalid: %.02f, %.02f",
+                   static_cast<double>(horizontal), static_cast<double>(vertical));
+        return;
+    }
+    correctorX = horizontal;
+    correctorY = vertical;
+}
+
+void EventManager::setupAccelerometer() {
+    const char* origin = "EventManager::setupAccelerometer";
+    const int count = SDL_NumJoysticks();
+    logMessage(LOG_TRACE, origin, "Num of joyticks found: %d", count);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_JoystickNameForIndex(i);
+        if (!name || !std::strstr(name, " Accelerometer")) continue;
+        logMessage(LOG_TRACE, origin, "Accelerometer Joystick %d: %s\n", i, name);
+        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
+            accelerometer_ = joystick;
+            return;
+        }
+        logMessage(LOG_ERROR, origin, "SDL_JoystickOpen(%d) failed: %s\n", i, SDL_GetError());
+    }
+    logMessage(LOG_TRACE, origin, "No accelerometer found.");
+}
+
+void EventManager::setTouchToMouse(bool on) { touchToMouse = on; }
+
+int EventManager::changeTouchInputToMouse(SDL_Event* event) {
+    const SDL_TouchFingerEvent finger = event->tfinger;
+    float screenW = 640.0f, screenH = 480.0f;
+    if (MainConfig* config = MainConfig::getInstance()) {
+        screenW = static_cast<float>(config->screenSize.width);
+        screenH = static_cast<float>(config->screenSize.height);
+    }
+    SDL_Event mouse;
+    SDL_zero(mouse);
+    const int32_t x = static_cast<int32_t>(finger.x * screenW);
+    const int32_t y = static_cast<int32_t>(finger.y * screenH);
+    if (finger.type == SDL_FINGERMOTION) {
+        mouse.type = SDL_MOUSEMOTION;
+        mouse.motion.which = SDL_TOUCH_MOUSEID;
+        mouse.motion.state = SDL_BUTTON_LMASK;
+        mouse.motion.x = x;
+        mouse.motion.y = y;
+        mouse.motion.xrel = static_cast<int32_t>(finger.dx * screenW);
+        mouse.motion.yrel = static_cast<int32_t>(finger.dy * screenH);
+    } else {
+        mouse.type = finger.type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        mouse.button.which = SDL_TOUCH_MOUSEID;
+        mouse.button.button = SDL_BUTTON_LEFT;
+        mouse.button.state = finger.type == SDL_FINGERDOWN ? SDL_PRESSED : SDL_RELEASED;
+        mouse.button.clicks = 1;
+        mouse.button.x = x;
+        mouse.button.y = y;
+    }
+    mouse.common.timestamp = finger.timestamp;
+    // The converted event passes through this filter again and gets scaled.
+    if (SDL_PushEvent(&mouse) != 1)
+        logMessage(LOG_ERROR, "EventManager::changeTouchInputToMouse", "Event queue is probably full! Converted touch event got lost.");
+    return 0;  // the finger event itself is dropped
+}
+
+int SDLCALL EventManager::eventFilter(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_MOUSEMOTION:
+            event->motion.x = scaled(event->motion.x, correctorX);
+            event->motion.y = scaled(event->motion.y, correctorY);
+            event->motion.xrel = scaled(event->motion.xrel, correctorX);
+            event->motion.yrel = scaled(event->motion.yrel, correctorY);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            event->button.x = scaled(event->button.x, correctorX);
+            event->button.y = scaled(event->button.y, correctorY);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            if (touchToMouse) return changeTouchInputToMouse(event);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A thin singleton over the platform event queue: rescales mouse positions
+// to logical coordinates, takes, peeks and pushes events by type, reports
+// stale events and opens an accelerometer joystick when there is one.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/events/znEvent.h"
+
+class EventManager {
+public:
+    static void createManager();
+    static EventManager* getInstance();
+    static void destroyManager();
+
+    // 1 when an event was taken, 0 when none, negative on a platform error.
+    int getEventFromQueue(uint32_t type, znEvent& out);
+    bool isEventInQueue(uint32_t type);
+    void pushEventToQueue(znEvent& event);
+    // Looks at up to ten waiting events and reports those older than a second.
+    int getNumOfEventsInQueue();
+    void setMousePositionCorrector(float horizontal, float vertical);
+    void setupAccelerometer();
+
+    // Turns finger events into mouse events; off unless switched on.
+    static void setTouchToMouse(bool on);
+
+    // The platform event filter (public for tests).
+    static int SDLCALL eventFilter(void* userData, SDL_Event* event);
+
+private:
+    EventManager() = default;
+    ~EventManager();
+    static int changeTouchInputToMouse(SDL_Event* event);
+
+    SDL_Joystick* accelerometer_ = nullptr;
+};

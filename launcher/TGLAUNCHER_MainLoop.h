@@ -1,0 +1,31 @@
+#pragma once
+// The launcher application's main loop: the engine start-up plus the
+// launcher's own steps, the frame loop, and the language saved at exit.
+#include <string>
+
+#include "engine/core/mainloop/MainLoop.h"
+
+// "HUN" or "ENG"; decides which menu is shown.
+extern std::string currentLanguage;
+
+class TGLAUNCHER_MainLoop : public MainLoop {
+public:
+    TGLAUNCHER_MainLoop();
+    ~TGLAUNCHER_MainLoop() override;
+
+    void customCycleStep() override {}
+
+    // The frame loop; returns 0 when a quit event is waiting.
+    int run();
+
+    int initStatus() const { return initStatus_; }
+
+    void loadLanguageConfigFileInfo();
+    void applyLanguage();
+    void saveLanguageSetting();
+
+private:
+    std::string languageFileToRead_ = "../language.config";
+    std::string languageFileToWrite_ = "language.config";
+    int initStatus_ = 0;
+};

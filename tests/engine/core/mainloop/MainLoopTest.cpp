@@ -1,0 +1,116 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainConfig.h"
+#include "engine/core/mainloop/MainLoop.h"
+#include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/events/EventManager.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+class TestLoop final : public MainLoop {
+public:
+    void customCycleStep() override {}
+};
+
+uint32_t windowPixel(SDL_Renderer* renderer, int x, int y) {
+    uint32_t pixel = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
+    return pixel;
+}
+}  // namespace
+
+TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
+    MainConfig::setFileReader(nullptr);
+    tgtest::LogCapture capture;
+    {
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK) << capture.dump();
+        ASSERT_NE(loop.window(), nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(loop.window(), &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        EXPECT_STREQ(SDL_GetWindowTitle(loop.window()), "VI'z 2E Vurevu Rere");
+        EXPECT_EQ(loop.logicalWidth(), 1280);
+        EXPECT_EQ(loop.logicalHeight(), 720);
+        int tw = 0, th = 0;
+        uint32_t format = 0;
+        SDL_QueryTexture(loop.screenTexture(), &format, nullptr, &tw, &th);
+        EXPECT_EQ(format, static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA8888));
+        EXPECT_EQ(tw, 1280);
+        EXPECT_EQ(th, 720);
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);  // letterbox is on by default
+        EXPECT_EQ(lw, 1280);
+        EXPECT_EQ(lh, 720);
+        ASSERT_NE(loop.limiter(), nullptr);
+        EXPECT_EQ(loop.limiter()->frameTime(), 1000.0f / 60.0f);
+
+        loop.drawFrame();
+        loop.drawFrame();
+        // Letterboxed 16:9 in a 4:3 window: the middle is the grey background.
+        EXPECT_EQ(windowPixel(loop.renderer(), 320, 240), 0x808080ffu);
+
+        // Window pixels to logical pixels: 640x480 -> 1280x720.
+        SDL_Event click;
+        SDL_zero(click);
+        click.type = SDL_MOUSEBUTTONUP;
+        click.button.x = 101;
+        click.button.y = 51;
+        SDL_PushEvent(&click);
+        znEvent taken;
+        ASSERT_EQ(EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken), 1);
+        EXPECT_EQ(taken.event.button.x, 202);
+        EXPECT_EQ(taken.event.button.y, 76);  // 51 / (480 / 720), truncated
+    }
+    EXPECT_TRUE(capture.contains("!T! MainLoop::init: Developer Helper Tools ON"));
+    EXPECT_TRUE(capture.contains("!T! MainLoop::setRenderLogicalSize: Window size is: 640x480"));
+    EXPECT_TRUE(capture.contains("!T! EventManager::destroyManager: EventManager destroyed."));
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 0) << capture.dump();
+}
+
+TEST(MainLoop, WithoutLetterboxNoLogicalSizeIsSet) {
+    MainConfig::setFileReader([](MainConfig& c) { c.letterbox = 0; });
+    {
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        int lw = -1, lh = -1;
+        SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);
+        EXPECT_EQ(lw, 0);
+        EXPECT_EQ(lh, 0);
+    }
+    MainConfig::setFileReader(nullptr);
+}
+
+TEST(WindowEventTrace, OneLinePerSubKind) {
+    struct Case {
+        uint8_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_SHOWN, "Window 3 shown"},
+        {SDL_WINDOWEVENT_MOVED, "Window 3 moved to 10,-20"},
+        {SDL_WINDOWEVENT_RESIZED, "Window 3 resized to 10x-20"},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, "Window 3 size changed to 10x-20"},
+        {SDL_WINDOWEVENT_ENTER, "Mouse entered Window 3"},
+        {SDL_WINDOWEVENT_LEAVE, "Mouse left Window 3"},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, "Window 3 gained keyboard focus"},
+        {SDL_WINDOWEVENT_CLOSE, "Window 3 closed"},
+        {SDL_WINDOWEVENT_TAKE_FOCUS, "Window 3 is offered a focus"},
+        {SDL_WINDOWEVENT_HIT_TEST, "Window 3 has a special hit test"},
+        {200, "Window 3 got unknown event 200"},
+    };
+    for (const Case& c : cases) {
+        SDL_WindowEvent e{};
+        e.windowID = 3;
+        e.event = c.kind;
+        e.data1 = 10;
+        e.data2 = -20;
+        EXPECT_EQ(describeWindowEvent(e), c.text);
+    }
+}

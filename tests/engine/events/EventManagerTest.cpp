@@ -1,0 +1,183 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/MainConfig.h"
+#include "engine/events/EventManager.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+// Real SDL event queue (no window needed) with the manager's filter installed.
+class EventManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        EventManager::createManager();
+        SDL_FlushEvents(0, 0xFFFF);
+    }
+    void TearDown() override {
+        EventManager::getInstance()->setMousePositionCorrector(1.0f, 1.0f);
+        EventManager::setTouchToMouse(false);
+        SDL_FlushEvents(0, 0xFFFF);
+        EventManager::destroyManager();
+        SDL_Quit();
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    static SDL_Event mouse(uint32_t type, int x, int y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = x;
+            e.motion.yrel = -y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(EventManagerTest, MousePositionsArriveInLogicalCoordinates) {
+    EventManager* m = EventManager::getInstance();
+    m->setMousePositionCorrector(1280.0f / 640.0f, 960.0f / 480.0f);
+    push(mouse(SDL_MOUSEBUTTONUP, 101, 51));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 3, 1));
+    push(mouse(SDL_MOUSEMOTION, 40, 20));
+    znEvent e;
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONUP, e), 1);
+    EXPECT_EQ(e.event.button.x, 50);
+    EXPECT_EQ(e.event.button.y, 25);
+    ASSERT_EQ(m->getEventFromQueue(ANY_KIND_OF_USER_INPUT, e), 1);
+    EXPECT_EQ(e.event.button.x, 1);
+    EXPECT_EQ(e.event.button.y, 0);
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEMOTION, e), 1);
+    EXPECT_EQ(e.event.motion.x, 20);
+    EXPECT_EQ(e.event.motion.y, 10);
+    EXPECT_EQ(e.event.motion.xrel, 20);
+    EXPECT_EQ(e.event.motion.yrel, -10);
+    EXPECT_EQ(m->getEventFromQueue(SDL_MOUSEMOTION, e), 0);
+    EXPECT_EQ(e.type(), 0u);  // reset to the zero event
+}
+
+TEST_F(EventManagerTest, InvalidCorrectorIsRefused) {
+    EventManager* m = EventManager::getInstance();
+    m->setMousePositionCorrector(2.0f, 2.0f);
+    tgtest::LogCapture capture;
+    m->setMousePositionCorrector(0.0f, 3.0f);
+    EXPECT_TRUE(capture.contains("!E! EventManager::setMousePositionCorrector: Received Mouse Position Corrector is invalid: 0.00, 3.00"));
+    push(mouse(SDL_MOUSEBUTTONUP, 10, 10));
+    znEvent e;
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONUP, e), 1);
+    EXPECT_EQ(e.event.button.x, 5);
+}
+
+TEST_F(EventManagerTest, TakingUserInputLeavesAWaitingQuit) {
+    EventManager* m = EventManager::getInstance();
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    push(quit);
+    SDL_Event key;
+    SDL_zero(key);
+    key.type = SDL_KEYDOWN;
+    push(key);
+    EXPECT_TRUE(m->isEventInQueue(ANY_KIND_OF_USER_INPUT));
+    znEvent e;
+    EXPECT_EQ(m->getEventFromQueue(ANY_KIND_OF_USER_INPUT, e), 1);
+    EXPECT_EQ(e.type(), static_cast<uint32_t>(SDL_KEYDOWN));
+    EXPECT_EQ(m->getEventFromQueue(ANY_KIND_OF_USER_INPUT, e), 0);
+    EXPECT_FALSE(m->isEventInQueue(ANY_KIND_OF_USER_INPUT));
+    EXPECT_TRUE(m->isEventInQueue(SDL_QUIT));
+}
+
+TEST_F(EventManagerTest, PushingAnyKindOfUserInputIsRefused) {
+    EventManager* m = EventManager::getInstance();
+    tgtest::LogCapture capture;
+    znEvent e;
+    e.event.type = ANY_KIND_OF_USER_INPUT;
+    m->pushEventToQueue(e);
+    EXPECT_EQ(capture.dump(), "!E! EventManager::pushEventToQueue: ANY_KIND_OF_USER_INPUT can't be pushed to the event queue.\n");
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, 0, 0xFFFF), 0);
+}
+
+TEST_F(EventManagerTest, PushedChangeActCarriesItsPayloadAndTimestamp) {
+    EventManager* m = EventManager::getInstance();
+    znEvent e;
+    e.event.type = CHANGE_ACT;
+    e.actChange()->actName = "Act2";
+    e.actChange()->mode = ADD_ON_TOP;
+    ActChangeData* payload = e.payload();
+    m->pushEventToQueue(e);
+    znEvent back;
+    ASSERT_EQ(m->getEventFromQueue(CHANGE_ACT, back), 1);
+    EXPECT_EQ(back.payload(), payload);  // the queue's copy refers to the same payload
+    EXPECT_EQ(back.payload()->actName, "Act2");
+    EXPECT_EQ(back.event.common.timestamp, e.event.common.timestamp);
+    back.releasePayload();
+}
+
+TEST_F(EventManagerTest, StaleEventsAreReportedOncePerCall) {
+    EventManager* m = EventManager::getInstance();
+    SDL_Event old;
+    SDL_zero(old);
+    old.type = CHANGE_ACT;  // nobody takes these out of the queue
+    push(old);
+    SDL_Event stamped;
+    ASSERT_EQ(SDL_PeepEvents(&stamped, 1, SDL_PEEKEVENT, 0, 0xFFFF), 1);
+    while (SDL_GetTicks() <= stamped.common.timestamp + 1050) SDL_Delay(25);
+    SDL_Event fresh = old;
+    fresh.type = SDL_USEREVENT;
+    push(fresh);
+    tgtest::LogCapture capture;
+    EXPECT_EQ(m->getNumOfEventsInQueue(), 2);
+    EXPECT_EQ(m->getNumOfEventsInQueue(), 2);
+    EXPECT_EQ(capture.count("!E! EventManager::getNumOfEventsInQueue: Pending Events[0]: 65435, timestamp: " +
+                            std::to_string(stamped.common.timestamp)),
+              2)
+        << capture.dump();
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+TEST_F(EventManagerTest, LifecycleMessages) {
+    tgtest::LogCapture capture;
+    EventManager::createManager();  // guarded: keeps the existing one
+    EXPECT_TRUE(capture.contains("!E! EventManager::createManager: Event Manager is already present."));
+    EventManager::destroyManager();
+    EXPECT_TRUE(capture.contains("!T! EventManager::destroyManager: EventManager destroyed."));
+    EXPECT_EQ(EventManager::getInstance(), nullptr);
+    EXPECT_TRUE(capture.contains("!E! EventManager::getInstance: Not created yet."));
+    EventManager::destroyManager();
+    EXPECT_TRUE(capture.contains("!E! EventManager::destroyManager: Event Manager is already destroyed."));
+    EventManager::createManager();  // for TearDown
+}
+
+TEST_F(EventManagerTest, TouchToMouseWhenSwitchedOn) {
+    MainConfig::setFileReader(nullptr);
+    MainConfig::createManager();  // screen 640x480
+    EventManager* m = EventManager::getInstance();
+    m->setMousePositionCorrector(2.0f, 2.0f);
+    SDL_Event finger;
+    SDL_zero(finger);
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);  // switch off: the finger event stays what it is
+    znEvent e;
+    EXPECT_EQ(m->getEventFromQueue(SDL_FINGERDOWN, e), 1);
+
+    EventManager::setTouchToMouse(true);
+    SDL_PushEvent(&finger);
+    EXPECT_EQ(m->getEventFromQueue(SDL_FINGERDOWN, e), 0);
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONDOWN, e), 1);
+    EXPECT_EQ(e.event.button.which, SDL_TOUCH_MOUSEID);
+    EXPECT_EQ(e.event.button.button, SDL_BUTTON_LEFT);
+    EXPECT_EQ(e.event.button.clicks, 1);
+    EXPECT_EQ(e.event.button.x, 160);  // 0.5 * 640, then to logical
+    EXPECT_EQ(e.event.button.y, 60);
+    MainConfig::destroyManager();
+}
