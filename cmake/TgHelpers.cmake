@@ -37,9 +37,13 @@ function(tg_add_test name)
   if(ARG_ENV)
     set(env ${ARG_ENV})
   endif()
+  # The environment reaches the tests through `env` in front of the program:
+  # as the ENVIRONMENT property, a list loses all but its first entry on its
+  # way through test discovery.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
