@@ -1,0 +1,235 @@
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/media/FontManager.h"
+#include "tests/engine/media/MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+class FontManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        manager = FontManager::createManager();
+        ASSERT_EQ(manager->setRenderer(screen.renderer), 0);
+    }
+    void TearDown() override {
+        FontManager::destroyManager();
+        TTF_Quit();
+    }
+
+    static znFont makeFont(uint8_t quality, const std::string& file = mediatest::systemTtf()) {
+        znFont font;
+        font.fileName = file;
+        font.pointSize = 12;
+        font.quality = quality;
+        font.fontColor = SDL_Color{0, 0, 255, 255};
+        return font;
+    }
+
+    mediatest::SoftwareRenderer screen;
+    FontManager* manager = nullptr;
+};
+
+// What a pixel no glyph covers looks like once drawn: a colour-keyed pixel
+// is transparent, anything else has its own colour.
+SDL_Color backgroundOf(SDL_Surface* surface) {
+    SDL_LockSurface(surface);
+    Uint32 value = 0;
+    if (surface->format->BytesPerPixel == 1) {
+        value = static_cast<const uint8_t*>(surface->pixels)[0];
+    } else {
+        value = static_cast<const Uint32*>(surface->pixels)[0];
+    }
+    SDL_UnlockSurface(surface);
+    Uint32 key = 0;
+    if (SDL_GetColorKey(surface, &key) == 0 && key == value) return SDL_Color{0, 0, 0, 0};
+    SDL_Color c{};
+    SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+TEST_F(FontManagerTest, EachQualityRendersItsOwnWay) {
+    struct Case {
+        uint8_t quality;
+        int bytesPerPixel;  // solid and shaded are palettised, blended is 32-bit
+        SDL_Color background;
+        bool invalidMessage;
+    };
+    const SDL_Color transparent{0, 0, 0, 0};
+    const SDL_Color red{255, 0, 0, 255};
+    for (const Case& c : {Case{0, 1, transparent, false}, Case{1, 4, transparent, false}, Case{2, 1, red, false},
+                          Case{3, 1, transparent, true}}) {
+        SCOPED_TRACE(int(c.quality));
+        znFont font = makeFont(c.quality);
+        ASSERT_EQ(font.loadFont(), 0);
+        tgtest::LogCapture log;
+        SDL_Surface* surface = manager->renderTextToSDLSurface("Hi", &font);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->format->BytesPerPixel, c.bytesPerPixel);
+        const SDL_Color background = backgroundOf(surface);
+        EXPECT_EQ(background.a, c.background.a);
+        if (c.background.a != 0) {
+            EXPECT_EQ(background.r, c.background.r);
+            EXPECT_EQ(background.g, c.background.g);
+            EXPECT_EQ(background.b, c.background.b);
+        }
+        EXPECT_EQ(log.count("!E! FontManager::renderTextToSDLSurface: Font Quality setting is invalid: 3. Rendering "
+                            "with 'FAST' quality."),
+                  c.invalidMessage ? 1 : 0);
+        SDL_FreeSurface(surface);
+    }
+}
+
+TEST_F(FontManagerTest, WrapWidthStaysInForceForNiceText) {
+    const std::string text = "one two three four five six";
+    manager->addFont("label", makeFont(znFont::NICE));
+    manager->systemFont = makeFont(znFont::NICE);
+    znFont* label = manager->getFont("label");
+    ASSERT_EQ(label->loadFont(), 0);
+    ASSERT_EQ(manager->systemFont.loadFont(), 0);
+
+    SDL_Surface* oneLine = manager->renderTextToSDLSurface(text, label);
+    ASSERT_NE(oneLine, nullptr);
+    manager->wrapWidth = 60;
+    for (znFont* font : {label, label, &manager->systemFont}) {
+        SDL_Surface* wrapped = manager->renderTextToSDLSurface(text, font);
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_LE(wrapped->w, 60);
+        EXPECT_GE(wrapped->h, 3 * oneLine->h);
+        SDL_FreeSurface(wrapped);
+    }
+    // Wrapping is a nice-quality feature only.
+    znFont fast = makeFont(znFont::FAST);
+    ASSERT_EQ(fast.loadFont(), 0);
+    SDL_Surface* solid = manager->renderTextToSDLSurface(text, &fast);
+    EXPECT_EQ(solid->h, oneLine->h);
+    SDL_FreeSurface(solid);
+    SDL_FreeSurface(oneLine);
+}
+
+TEST_F(FontManagerTest, LoadFontTwiceKeepsTheOpenFaceAndAMissingFileFails) {
+    znFont font = makeFont(znFont::FAST);
+    ASSERT_EQ(font.loadFont(), 0);
+    TTF_Font* open = font.font;
+    {
+        tgtest::LogCapture log;
+        EXPECT_EQ(font.loadFont(), 22);
+        EXPECT_EQ(log.count("!E! znFont::loadFont: Font already loaded. Create another znFont to hold an other font."), 1);
+        EXPECT_EQ(font.font, open);
+    }
+    znFont missing = makeFont(znFont::FAST, "no/such/font.ttf");
+    tgtest::LogCapture log;
+    EXPECT_EQ(missing.loadFont(), 8);
+    EXPECT_EQ(log.count("!E! znFont::loadFont: Couldn't load font: no/such/font.ttf"), 1);
+    EXPECT_FALSE(missing.isOpen());
+}
+
+TEST_F(FontManagerTest, RenderingOpensTheRegistryFontOnceAndMakesAnOwningSprite) {
+    manager->addFont("f", makeFont(znFont::NICE));
+    znFont* font = manager->getFont("f");
+    {
+        tgtest::LogCapture log;
+        std::unique_ptr<znSprite> sprite(manager->renderTextToSprite("Text", font));
+        EXPECT_EQ(log.count("!PW! FontManager::renderTextToSDLTexture: Font was not loaded: " +
+                            std::string(mediatest::systemTtf())),
+                  1);
+        ASSERT_NE(sprite->texture, nullptr);
+        EXPECT_EQ(sprite->owned, 1);
+        int w = 0, h = 0;
+        SDL_QueryTexture(sprite->texture, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(sprite->srcRect.w, w);
+        EXPECT_EQ(sprite->srcRect.h, h);
+        EXPECT_GT(w, 0);
+    }
+    EXPECT_TRUE(font->isOpen());
+    tgtest::LogCapture log;
+    std::unique_ptr<znSprite> again(manager->renderTextToSprite("Text", font));
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+TEST_F(FontManagerTest, AFontThatCannotOpenRetriesOnEveryRenderAndGivesNoTexture) {
+    manager->addFont("broken", makeFont(znFont::FAST, "missing.ttf"));
+    znFont* font = manager->getFont("broken");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tgtest::LogCapture log;
+        std::unique_ptr<znSprite> sprite(manager->renderTextToSprite("Hello", font));
+        EXPECT_EQ(sprite->texture, nullptr);
+        EXPECT_EQ(sprite->owned, 0);
+        EXPECT_EQ(log.count("!PW! FontManager::renderTextToSDLTexture: Font was not loaded: missing.ttf"), 1);
+        EXPECT_EQ(log.count("!E! znFont::loadFont: Couldn't load font: missing.ttf"), 1);
+        EXPECT_EQ(log.count("!E! FontManager::renderTextToSprite: Texture not created from text: Hello, Error: "), 1)
+            << log.dump();
+    }
+}
+
+TEST_F(FontManagerTest, RendererIsNeededForTextures) {
+    tgtest::LogCapture log;
+    EXPECT_EQ(manager->setRenderer(nullptr), 4);
+    EXPECT_EQ(log.count("!E! FontManager::setRenderer: Incoming renderer is NULL. Returning with error."), 1);
+    FontManager* fresh = FontManager::createManager();
+    znFont font = makeFont(znFont::FAST);
+    EXPECT_EQ(fresh->renderTextToSDLTexture("x", &font), nullptr);
+    EXPECT_EQ(log.count("!E! FontManager::renderTextToSDLTexture: Renderer is NULL."), 1);
+    EXPECT_EQ(log.count("!W! FontManager::createManager: FontManager was already instantinated."), 1);
+}
+
+TEST_F(FontManagerTest, AddFontOverwritesAndCopiesNeverShareAnOpenFace) {
+    znFont first = makeFont(znFont::FAST);
+    ASSERT_EQ(first.loadFont(), 0);
+    manager->addFont("f", first);
+    znFont* stored = manager->getFont("f");
+    EXPECT_FALSE(stored->isOpen());  // it opens its own face when first used
+    ASSERT_EQ(stored->loadFont(), 0);
+
+    znFont second = makeFont(znFont::NICE_WITH_BOX);
+    second.pointSize = 20;
+    tgtest::LogCapture log;
+    manager->addFont("f", second);
+    EXPECT_EQ(log.count("!W! FontManager::addFont: Font already loaded: f"), 1);
+    EXPECT_EQ(manager->getFont("f"), stored);
+    EXPECT_EQ(stored->pointSize, 20);
+    EXPECT_EQ(stored->quality, znFont::NICE_WITH_BOX);
+    EXPECT_FALSE(stored->isOpen());  // the old face was closed, the new size opens later
+    EXPECT_EQ(manager->getFont("g"), nullptr);
+    EXPECT_EQ(log.count("!E! FontManager::getFont: Font not found: g"), 1);
+}
+
+TEST(FontQuality, WordsMapToQualities) {
+    struct Case {
+        const char* word;
+        uint8_t quality;
+        bool error;
+    };
+    for (const Case& c : {Case{"fast", 0, false}, Case{"nice", 1, false}, Case{"niceWithBox", 2, false},
+                          Case{"Nice", 0, true}, Case{"", 0, true}}) {
+        SCOPED_TRACE(c.word);
+        znFont font;
+        tgtest::LogCapture log;
+        font.setQuality(c.word);
+        EXPECT_EQ(font.quality, c.quality);
+        EXPECT_EQ(log.count(std::string("!E! znFont::setQuality: Invalid incoming Font Quality: ") + c.word), c.error ? 1 : 0);
+    }
+}
+
+TEST(FontManagerSingleton, LifecycleMessages) {
+    tgtest::LogCapture log;
+    EXPECT_EQ(FontManager::getInstance(), nullptr);
+    FontManager::destroyManager();
+    FontManager::createManager();
+    FontManager::destroyManager();
+    std::vector<std::string> lines;
+    for (const auto& line : log.lines()) lines.push_back(line.line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"!E! FontManager::getInstance: Not yet created!",
+                                               "!T! FontManager::destroyManager: Destroying...",
+                                               "!E! FontManager::destroyManager: Instance is NULL, but how?",
+                                               "!T! FontManager::FontManager: created.",
+                                               "!T! FontManager::destroyManager: Destroying...",
+                                               "!T! FontManager::~FontManager: destroyed.",
+                                               "!T! FontManager::destroyManager: destroyed."}));
+}
+
+}  // namespace
