@@ -46,17 +46,17 @@ AudioManager::~AudioManager() {
     logMessage(LOG_TRACE, "AudioManager::~AudioManager", "AudioManager destroyed.");
 }
 
-int AudioManager::initialize() {
+ReturnCode AudioManager::initialize() {
     // Opening twice would leave the device open after shut-down.
-    if (initialized) return 0;
+    if (initialized) return rc::OK;
     const MainConfig* config = MainConfig::getInstance();
-    if (!config) return 5;
+    if (!config) return rc::AUDIO_DEVICE_FAILED;
     if (Mix_OpenAudio(config->audioFrequency, AUDIO_S16LSB, config->audioChannels, config->audioChunkSize) != 0) {
         logMessage(LOG_ERROR, "AudioManager::initialize", "Mix_OpenAudio: %s\n", Mix_GetError());
-        return 5;
+        return rc::AUDIO_DEVICE_FAILED;
     }
     initialized = true;
-    return 0;
+    return rc::OK;
 }
 
 void AudioManager::addSound(const znCharStr& name, std::unique_ptr<znSound> sound) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 
+#include "engine/core/ReturnCode.h"
+
 #include "engine/core/znCharStr.h"
 #include "engine/media/znSound.h"
 
@@ -17,7 +19,7 @@ public:
 
     // Opens the device with the main configuration's frequency, channels and
     // chunk size. 0, or 5 when it cannot be opened.
-    int initialize();
+    ReturnCode initialize();
     bool isInitialized() const { return initialized; }
 
     // Takes the sound. A name already present keeps its sound and the new

@@ -42,13 +42,13 @@ FontManager::~FontManager() {
     systemFont.closeFont();
 }
 
-int FontManager::setRenderer(SDL_Renderer* renderer_) {
+ReturnCode FontManager::setRenderer(SDL_Renderer* renderer_) {
     if (!renderer_) {
         logMessage(LOG_ERROR, "FontManager::setRenderer", "Incoming renderer is NULL. Returning with error.");
-        return 4;
+        return rc::NO_RENDERER;
     }
     renderer = renderer_;
-    return 0;
+    return rc::OK;
 }
 
 void FontManager::addFont(const std::string& name, const znFont& font) {

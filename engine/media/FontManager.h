@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/ReturnCode.h"
+
 #include "engine/media/znFont.h"
 #include "engine/media/znSprite.h"
 
@@ -20,7 +22,7 @@ public:
     static void destroyManager();
 
     // 4 for a null renderer.
-    int setRenderer(SDL_Renderer* renderer);
+    ReturnCode setRenderer(SDL_Renderer* renderer);
 
     // Stores a copy under the name; a name already present is overwritten.
     void addFont(const std::string& name, const znFont& font);

@@ -43,17 +43,17 @@ SpriteManager::~SpriteManager() {
     textureMaps.clear();
 }
 
-int SpriteManager::initialize(SDL_Renderer* renderer_) {
+ReturnCode SpriteManager::initialize(SDL_Renderer* renderer_) {
     if (!renderer_) {
         logMessage(LOG_ERROR, "SpriteManager::initialize", "Incoming renderer is NULL. Returning with error.");
-        return 4;
+        return rc::NO_RENDERER;
     }
     renderer = renderer_;
     sprites.clear();
     hitboxes.clear();
     animSprites.clear();
     destroyAllTextures(1);
-    return 0;
+    return rc::OK;
 }
 
 void SpriteManager::addSprite(const std::string& name, const znSprite& sprite) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ReturnCode.h"
+
 #include "engine/media/Hitbox.h"
 #include "engine/media/znAnimSprite.h"
 #include "engine/media/znSprite.h"
@@ -22,7 +24,7 @@ public:
     static void destroyManager();
 
     // Takes the renderer and empties every registry. 4 without a renderer.
-    int initialize(SDL_Renderer* renderer);
+    ReturnCode initialize(SDL_Renderer* renderer);
 
     // Stores a copy under the name; a name already present is overwritten.
     void addSprite(const std::string& name, const znSprite& sprite);

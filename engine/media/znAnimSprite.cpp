@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 
-int znAnimSprite::addFrame(std::unique_ptr<znAnimFrame>& frame) {
-    if (!frame) return 7;
+ReturnCode znAnimSprite::addFrame(std::unique_ptr<znAnimFrame>& frame) {
+    if (!frame) return rc::MALFORMED_DATA;
     if (frame->spriteNumber >= sprites.size()) {
         logMessage(LOG_ERROR, "znAnimSprite::addFrame", "Sprite Number is invalid: %d", frame->spriteNumber);
-        return 7;
+        return rc::MALFORMED_DATA;
     }
     frames.push_back(std::move(frame));
-    return 0;
+    return rc::OK;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ReturnCode.h"
+
 class znSprite;
 
 struct znAnimFrame {
@@ -33,7 +35,7 @@ public:
     // Takes the frame when its sprite number lies inside the sprite list and
     // returns 0; otherwise logs, leaves the frame with the caller and
     // returns 7.
-    int addFrame(std::unique_ptr<znAnimFrame>& frame);
+    ReturnCode addFrame(std::unique_ptr<znAnimFrame>& frame);
 
     bool hasTint() const { return tintTimes[0] != NO_TINT; }
     size_t numberOfFrames() const { return frames.size(); }

@@ -57,16 +57,16 @@ void znFont::setQuality(const std::string& word) {
     }
 }
 
-int znFont::loadFont() {
+ReturnCode znFont::loadFont() {
     if (font) {
         logMessage(LOG_ERROR, "znFont::loadFont", "Font already loaded. Create another znFont to hold an other font.");
-        return 22;
+        return rc::FONT_ALREADY_OPEN;
     }
     SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
     if (stream) font = TTF_OpenFontRW(stream, 1, pointSize);
     if (!font) {
         logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
-        return 8;
+        return rc::FILE_NOT_READ;
     }
-    return 0;
+    return rc::OK;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/ReturnCode.h"
+
 class znFont {
 public:
     enum Quality : uint8_t { FAST = 0, NICE = 1, NICE_WITH_BOX = 2, INVALID = 3 };
@@ -23,7 +25,7 @@ public:
     // "fast", "nice" or "niceWithBox"; anything else logs and gives fast.
     void setQuality(const std::string& word);
     // 0, 22 when a face is already open, 8 when the file cannot be opened.
-    int loadFont();
+    ReturnCode loadFont();
     void closeFont();
     bool isOpen() const { return font != nullptr; }
 

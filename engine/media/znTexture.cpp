@@ -42,27 +42,27 @@ void znTexture::releaseTexture() {
     owned = 0;
 }
 
-int znTexture::loadTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
+ReturnCode znTexture::loadTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
     releaseTexture();
     texture = nullptr;
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Texture* loaded = stream ? IMG_LoadTexture_RW(renderer, stream, 1) : nullptr;
     if (!loaded) {
         logMessage(LOG_ERROR, "znTexture::loadTexture", "Couldn't find texture: %s", path.c_str());
-        return 6;
+        return rc::FILE_NOT_OPENED;
     }
     texture = loaded;
     owned = 1;
     permanence = permanence_;
-    return 0;
+    return rc::OK;
 }
 
-int znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
+ReturnCode znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!surface) {
         logMessage(LOG_ERROR, "znTexture::loadStreamingTexture", "Couldn't load texture: %s", path.c_str());
-        return 6;
+        return rc::FILE_NOT_OPENED;
     }
     releaseTexture();
     texture = nullptr;
@@ -71,7 +71,7 @@ int znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& p
     if (!created) {
         logMessage(LOG_ERROR, "znTexture::loadStreamingTexture", "Couldn't find texture: %s", path.c_str());
         SDL_FreeSurface(surface);
-        return 6;
+        return rc::FILE_NOT_OPENED;
     }
     // The pixels are meant to be rewritten as RGBA8888 later, so an image
     // decoded in another layout is converted first; copying its bytes as they
@@ -100,5 +100,5 @@ int znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& p
     owned = 1;
     permanence = permanence_;
     SDL_FreeSurface(surface);
-    return 0;
+    return rc::OK;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/ReturnCode.h"
+
 class znTexture {
 public:
     znTexture() = default;
@@ -22,11 +24,11 @@ public:
 
     // Decodes the image straight into a static texture. On failure the old
     // texture is gone anyway and the object holds none. Returns 0 or 6.
-    int loadTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence);
+    ReturnCode loadTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence);
     // Decodes into a surface and copies its pixels, unconverted, into a new
     // RGBA8888 streaming texture. An image that cannot be decoded leaves the
     // object untouched. Returns 0 or 6.
-    int loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence);
+    ReturnCode loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence);
 
     // Destroys the texture when owned; afterwards nothing is owned.
     void releaseTexture();
