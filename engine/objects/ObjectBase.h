@@ -1,0 +1,78 @@
+#pragma once
+// Root of the game object classes: identity, flags, collision properties,
+// sprite, destination rectangle, colour tint and rotation.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/ReturnCode.h"
+#include "engine/core/znCharStr.h"
+#include "engine/media/Hitbox.h"
+#include "engine/objects/CollisionProps.h"
+#include "engine/objects/ObjectProps.h"
+
+class INIReader;
+class ObjectBase;
+class znSprite;
+
+// An object as a scene reports it to collision detection and hit tests.
+struct ObjectPositionInfo {
+    int32_t index = 0;  // filled in by the scene
+    ObjectBase* object = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class ObjectBase {
+public:
+    ObjectBase() = default;
+    ObjectBase(const ObjectBase&) = delete;
+    virtual ~ObjectBase() = default;
+
+    // Copies `other` through assign when both carry the same type name;
+    // otherwise logs and leaves this object as it was.
+    virtual ObjectBase& operator=(const ObjectBase& other);
+    // Reads the object's keys from the reader's selected section.
+    virtual ReturnCode readProperties(INIReader& reader);
+    virtual void onClick(const SDL_Event&) {}
+    virtual void reservedInputHook(const SDL_Event&) {}
+    virtual void onHover(const SDL_Event&) {}
+    // Moves the object to `position` and draws it there (tile elements).
+    virtual void draw(SDL_Renderer* renderer, const int position[2]);
+    virtual ObjectPositionInfo getPositionInfo();
+    // Member copy; never copies typeName. Sprite and collision properties
+    // are shared, not duplicated.
+    virtual void assign(const ObjectBase& other);
+    // Points the collision properties' hitbox at the sprite's hitbox.
+    virtual void scaleHitbox();
+
+    // 1 when the two type names are equal.
+    static int objectTypeIs(const znCharStr& otherType, const znCharStr& ownType);
+
+    // Applies colorTint to the sprite's texture. Textures are shared, so
+    // every draw resets the modulation right after (resetColorModifiers).
+    void activateColorModifierChanges();
+    void resetColorModifiers();
+    // The hitbox in screen coordinates; zeros (logged) without collision
+    // properties.
+    Hitbox getHitBoxWithOffset(const float position[2], const int offset[2]) const;
+    void setNewHitbox(Hitbox* hitbox);
+    // Only for prototypes being built: replaces (never deletes) the
+    // collision properties.
+    void setupCollision(int set);
+
+    znCharStr typeName;
+    int16_t idTag = 0;
+    ObjectProps props;
+    ObjCollisionProps* collisionProps = nullptr;  // the prototype's, never owned here
+    znSprite* sprite = nullptr;
+    SDL_Rect destRect{0, 0, 0, 0};
+    SDL_Color colorTint{255, 255, 255, 255};
+    uint32_t collisionIdleTime = 0;
+    std::unique_ptr<SDL_Point> rotationCenter;  // null: centre of destRect
+    double rotation = 0.0;
+
+protected:
+    const char* typeText() const { return typeName.c_str() ? typeName.c_str() : ""; }
+};
