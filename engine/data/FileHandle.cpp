@@ -1,0 +1,77 @@
+#include "engine/data/FileHandle.h"
+
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <system_error>
+
+FileHandle::FileHandle(const std::string& path, const char* mode) {
+    // Some platforms open a directory for reading and only fail later; treat
+    // it as a file that cannot be opened everywhere.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error_ = rc::FILE_NOT_OPENED;
+        return;
+    }
+    stream_ = SDL_RWFromFile(path.c_str(), mode);
+    if (!stream_) error_ = rc::FILE_NOT_OPENED;
+}
+
+std::unique_ptr<FileHandle> FileHandle::fromContents(std::string_view contents) {
+    std::unique_ptr<FileHandle> handle(new (std::nothrow) FileHandle());
+    if (!handle) return nullptr;
+    handle->data_.reset(new (std::nothrow) char[contents.size() + 1]);
+    if (!handle->data_) {
+        handle->error_ = rc::FILE_NOT_READ;
+        return handle;
+    }
+    if (!contents.empty()) std::memcpy(handle->data_.get(), contents.data(), contents.size());
+    handle->data_[contents.size()] = '\0';
+    handle->size_ = contents.size();
+    return handle;
+}
+
+FileHandle::~FileHandle() {
+    if (stream_) SDL_RWclose(stream_);
+}
+
+ReturnCode FileHandle::readAll() {
+    data_.reset();
+    size_ = 0;
+    position_ = 0;
+    if (!stream_) return error_ != 0 ? error_ : rc::FILE_NOT_OPENED;
+
+    const Sint64 end = SDL_RWseek(stream_, 0, RW_SEEK_END);
+    if (end < 0 || static_cast<uint64_t>(end) > std::numeric_limits<uint32_t>::max() ||
+        SDL_RWseek(stream_, 0, RW_SEEK_SET) < 0) {
+        error_ = rc::FILE_NOT_READ;
+        return error_;
+    }
+    const size_t size = static_cast<size_t>(end);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 1]);
+    if (!buffer || (size > 0 && SDL_RWread(stream_, buffer.get(), 1, size) != size)) {
+        error_ = rc::FILE_NOT_READ;
+        return error_;
+    }
+    buffer[size] = '\0';
+    data_ = std::move(buffer);
+    size_ = size;
+    return 0;
+}
+
+std::string_view FileHandle::readLine() {
+    if (!data_ || position_ >= size_) return {};
+    const char* start = data_.get() + position_;
+    const size_t remaining = static_cast<size_t>(size_ - position_);
+    const void* lf = std::memchr(start, '\n', remaining);
+    const size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) + 1 : remaining;
+    position_ += length;
+    return {start, length};
+}
+
+bool FileHandle::writeText(const std::string& text) {
+    if (!stream_) return false;
+    if (text.empty()) return true;
+    return SDL_RWwrite(stream_, text.data(), 1, text.size()) == text.size();
+}

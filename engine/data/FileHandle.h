@@ -1,0 +1,52 @@
+#pragma once
+// One open file over an SDL stream: whole-file reading with line access for
+// the parser, block writing for the file writer.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/ReturnCode.h"
+
+class FileHandle {
+public:
+    // Opens the stream with SDL_RWFromFile. A stream that does not open, or a
+    // path naming a directory, leaves error 6 and no stream.
+    FileHandle(const std::string& path, const char* mode);
+    // A handle without a stream whose contents are already read, as after
+    // readAll; used to parse text held in memory.
+    static std::unique_ptr<FileHandle> fromContents(std::string_view contents);
+
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    ReturnCode getError() const { return error_; }
+
+    // Reads the whole file into the buffer (plus a terminating zero byte).
+    // 8 when the size is unknown, above 32 bits, or fewer bytes arrive.
+    ReturnCode readAll();
+    bool hasData() const { return data_ != nullptr; }
+    bool atEnd() const { return position_ >= size_; }
+    uint64_t getSize() const { return size_; }
+    uint64_t getPosition() const { return position_; }
+    const char* getData() const { return data_.get(); }
+
+    // The bytes from the read position up to and including the next LF, or
+    // to the end of the data; the view stays valid while the handle lives.
+    std::string_view readLine();
+
+    // Writes the text as one block; false when not all of it was written.
+    bool writeText(const std::string& text);
+
+private:
+    FileHandle() = default;
+
+    ReturnCode error_ = 0;
+    SDL_RWops* stream_ = nullptr;
+    std::unique_ptr<char[]> data_;
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+};

@@ -1,0 +1,149 @@
+#include "engine/data/INIParser.h"
+
+#include <climits>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/data/TextHelpers.h"
+
+ReturnCode INIParser::parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder) {
+    sections_ = &sections;
+    sectionOrder_ = &sectionOrder;
+    logMessage(LOG_TRACE, "INIParser::parseFile", "Opening file: %s", path.c_str());
+    ReturnCode result = doParsing(path);
+    if (result == rc::END_OF_FILE) result = rc::OK;
+    logMessage(LOG_TRACE, "INIParser::parseFile", "File closed: %s", path.c_str());
+    return result;
+}
+
+ReturnCode INIParser::parseText(const std::string& name, std::string_view text, IniSectionMap& sections,
+                                IniSectionOrder& sectionOrder) {
+    sections_ = &sections;
+    sectionOrder_ = &sectionOrder;
+    logMessage(LOG_TRACE, "INIParser::parseFile", "Opening file: %s", name.c_str());
+    ReturnCode result = rc::FILE_NOT_READ;
+    if (std::unique_ptr<FileHandle> file = FileHandle::fromContents(text); file && file->getError() == 0) {
+        resetState();
+        result = processFile(*file);
+    }
+    if (result == rc::END_OF_FILE) result = rc::OK;
+    logMessage(LOG_TRACE, "INIParser::parseFile", "File closed: %s", name.c_str());
+    return result;
+}
+
+ReturnCode INIParser::doParsing(const std::string& path) {
+    FileHandle file(path, "r");
+    if (file.getError() != 0) {
+        logMessage(LOG_ERROR, "INIParser::doParsing", "File opening error. File: %s, ReturnCode: %d", path.c_str(),
+                   file.getError());
+        return file.getError();
+    }
+    resetState();
+    return processFile(file);
+}
+
+ReturnCode INIParser::processFile(FileHandle& file) {
+    if (!file.hasData()) {
+        const ReturnCode read = file.readAll();
+        if (read != 0) return read;
+    }
+    while (!file.atEnd()) {
+        const std::string_view rawLine = file.readLine();
+        currentLine_ = rawLine;
+        if (processRawLine(rawLine) != 0) {
+            const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());
+            logMessage(LOG_ERROR, "INIParser::processFile", "Error in line: %.*s", shown, rawLine.data());
+        }
+    }
+    dropEmptyLastSection();
+    return rc::END_OF_FILE;
+}
+
+ReturnCode INIParser::processRawLine(std::string_view rawLine) {
+    std::string_view line = trimLeftView(rawLine);
+    if (line.empty() || line.front() == ';') return rc::OK;
+    // No quoting exists: the first ';' always starts a comment.
+    if (const size_t comment = line.find(';'); comment != std::string_view::npos) line = line.substr(0, comment);
+    return processLine(trimRightView(line));
+}
+
+ReturnCode INIParser::processLine(std::string_view line) {
+    if (line.front() == '[') {
+        dropEmptyLastSection();
+        continuationAllowed_ = 0;
+        return processSectionLine(line);
+    }
+    if (const size_t equalsAt = line.find('='); equalsAt != std::string_view::npos) {
+        continuationAllowed_ = 0;
+        const ReturnCode result = processKeyValueLine(line, equalsAt);
+        continuationAllowed_ = 1;
+        return result;
+    }
+    return processContinuationLine(line);
+}
+
+ReturnCode INIParser::processSectionLine(std::string_view line) {
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) return rc::MALFORMED_DATA;
+    const std::string_view name = trimView(line.substr(1, close - 1));
+    currentSection_.assign(name);
+    currentSectionKeys_ = nullptr;
+    currentValue_ = nullptr;
+    // The empty name is the home of keys written before any header and is
+    // never listed: listed, it would end every section walk early. Its
+    // header is reported, and the keys under it stay unlisted.
+    if (name.empty()) return rc::MALFORMED_DATA;
+    sectionOrder_->emplace_back(name);
+    return rc::OK;
+}
+
+ReturnCode INIParser::processKeyValueLine(std::string_view line, size_t equalsAt) {
+    currentKey_.assign(trimRightView(line.substr(0, equalsAt)));
+    currentValue_ = nullptr;
+    return putValueToMap(trimLeftView(line.substr(equalsAt + 1)));
+}
+
+ReturnCode INIParser::processContinuationLine(std::string_view line) {
+    // currentValue_ is unset after a rejected duplicate: its continuation
+    // belongs to the rejected value and must not extend the kept one.
+    if (!continuationAllowed_ || currentSection_.empty() || currentKey_.empty() || !currentValue_)
+        return rc::MALFORMED_DATA;
+    return putValueToMap(line);
+}
+
+ReturnCode INIParser::putValueToMap(std::string_view text) {
+    if (!currentValue_) {
+        if (!currentSectionKeys_) {
+            auto section = sections_->find(currentSection_);
+            if (section == sections_->end()) section = sections_->emplace(currentSection_, IniSection{}).first;
+            currentSectionKeys_ = &section->second;
+        }
+        auto entry = currentSectionKeys_->lower_bound(currentKey_);
+        if (entry == currentSectionKeys_->end() || entry->first != currentKey_)
+            entry = currentSectionKeys_->emplace_hint(entry, currentKey_, std::string());
+        if (!continuationAllowed_ && !entry->second.empty()) {
+            logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %s", currentSection_.c_str(),
+                       currentKey_.c_str());
+            return rc::MALFORMED_DATA;
+        }
+        currentValue_ = &entry->second;
+    } else if (!currentValue_->empty()) {
+        currentValue_->push_back('\n');
+    }
+    currentValue_->append(text);
+    return rc::OK;
+}
+
+void INIParser::dropEmptyLastSection() {
+    if (!sectionOrder_->empty() && sections_->find(sectionOrder_->back()) == sections_->end())
+        sectionOrder_->pop_back();
+}
+
+void INIParser::resetState() {
+    continuationAllowed_ = 0;
+    currentSection_.clear();
+    currentKey_.clear();
+    currentLine_ = {};
+    currentValue_ = nullptr;
+    currentSectionKeys_ = nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Turns one data file into its document (sections and their order). Lives for
+// one parse; INIReader is its only user.
+//
+// Syntax, per line: lines end at LF; leading whitespace is dropped; blank
+// lines and lines starting with ';' are skipped; anything from the first ';'
+// on is a comment. "[name]" opens a section, "key = value" stores a value,
+// and any other line continues the value of the previous key line (joined
+// with "\n"). Malformed lines are logged and skipped; they never stop the
+// parse.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/ReturnCode.h"
+#include "engine/data/FileHandle.h"
+#include "engine/data/IniDocument.h"
+
+class INIParser {
+public:
+    // 0 on success, 6 when the file cannot be opened, 8 when it cannot be read.
+    ReturnCode parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder);
+    // Parses text held in memory exactly as a file of that content; `name`
+    // stands for the path in the log lines.
+    ReturnCode parseText(const std::string& name, std::string_view text, IniSectionMap& sections,
+                         IniSectionOrder& sectionOrder);
+
+private:
+    ReturnCode doParsing(const std::string& path);
+    ReturnCode processFile(FileHandle& file);
+    ReturnCode processRawLine(std::string_view rawLine);
+    ReturnCode processLine(std::string_view line);
+    ReturnCode processSectionLine(std::string_view line);
+    ReturnCode processKeyValueLine(std::string_view line, size_t equalsAt);
+    ReturnCode processContinuationLine(std::string_view line);
+    ReturnCode putValueToMap(std::string_view text);
+    void dropEmptyLastSection();
+    void resetState();
+
+    IniSectionMap* sections_ = nullptr;
+    IniSectionOrder* sectionOrder_ = nullptr;
+    int32_t continuationAllowed_ = 0;
+    std::string currentSection_;
+    std::string currentKey_;
+    std::string_view currentLine_;
+    // Where the current key's value lives once stored; map nodes never move,
+    // so continuation lines append without another lookup.
+    std::string* currentValue_ = nullptr;
+    // The current section's key map, once it has one.
+    IniSection* currentSectionKeys_ = nullptr;
+};

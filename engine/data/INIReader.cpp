@@ -1,0 +1,332 @@
+#include "engine/data/INIReader.h"
+
+#include <climits>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/data/INIParser.h"
+#include "engine/data/LoadedFiles.h"
+#include "engine/data/TextHelpers.h"
+
+namespace {
+
+constexpr const char kOwnPathPrefix[] = ":::";
+constexpr const char kResourcesFolder[] = "resources/";
+
+}  // namespace
+
+INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
+    const std::string path = resolvePath(fileName);
+    if (loadOnce == 1) {
+        if (LoadedFiles* loaded = LoadedFiles::getInstance()) {
+            if (loaded->isFileAlreadyLoaded(path)) {
+                status_ = rc::ALREADY_LOADED;
+                return;
+            }
+            loaded->addToLoadedFilesList(path);
+        }
+    }
+    INIParser parser;
+    status_ = parser.parseFile(path, sections_, sectionOrder_);
+    sectionIndex_ = 0;
+}
+
+std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std::string_view text) {
+    std::unique_ptr<INIReader> reader(new (std::nothrow) INIReader());
+    if (!reader) return nullptr;
+    reader->fileName_ = fileName;
+    INIParser parser;
+    reader->status_ = parser.parseText(fileName, text, reader->sections_, reader->sectionOrder_);
+    return reader;
+}
+
+INIReader::~INIReader() {
+    logMessage(LOG_TRACE, "INIReader::~INIReader", "Destroying reader for file: %s", fileName_.c_str());
+}
+
+std::string INIReader::resolvePath(const std::string& fileName) {
+    if (fileName.compare(0, sizeof(kOwnPathPrefix) - 1, kOwnPathPrefix) == 0)
+        return fileName.substr(sizeof(kOwnPathPrefix) - 1);
+    return kResourcesFolder + fileName;
+}
+
+bool INIReader::setSection(int mandatory, const std::string& name) {
+    if (sections_.find(name) == sections_.end()) {
+        selectedSection_.clear();
+        if (mandatory == 1)
+            logMessage(LOG_ERROR, "INIReader::setSection", "section not found: %s, file: %s", name.c_str(),
+                       fileName_.c_str());
+        return false;
+    }
+    setFirstSection();
+    for (size_t i = 0; i < sectionOrder_.size(); ++i) {
+        if (sectionOrder_[i] == name) {
+            selectedSection_ = name;
+            sectionIndex_ = static_cast<uint32_t>(i);
+            return true;
+        }
+    }
+    // Only the unlisted empty-named section (keys before any header) gets here.
+    logMessage(LOG_ERROR, "INIReader::setSection", "Section should have been found: %s", name.c_str());
+    selectedSection_.clear();
+    return false;
+}
+
+std::string INIReader::setFirstSection() {
+    sectionIndex_ = 0;
+    if (sectionOrder_.empty()) {
+        logMessage(LOG_ERROR, "INIReader::setFirstSection", "No sections loaded.");
+        selectedSection_.clear();
+    } else {
+        selectedSection_ = sectionOrder_.front();
+    }
+    return selectedSection_;
+}
+
+std::string INIReader::nextSection() {
+    if (selectedSectionValid() != 0) {
+        selectedSection_.clear();
+        return selectedSection_;
+    }
+    ++sectionIndex_;
+    if (sectionIndex_ < sectionOrder_.size()) {
+        selectedSection_ = sectionOrder_[sectionIndex_];
+    } else {
+        selectedSection_.clear();
+        sectionIndex_ = static_cast<uint32_t>(sectionOrder_.size());
+    }
+    return selectedSection_;
+}
+
+ReturnCode INIReader::selectedSectionValid() const {
+    if (!selectedSection_.empty() && sections_.find(selectedSection_) != sections_.end()) return rc::OK;
+    logMessage(LOG_ERROR, "INIReader::selectedSectionValid", "Selected section is empty/not exists: '%s'",
+               selectedSection_.c_str());
+    return rc::NO_VALID_SECTION;
+}
+
+ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
+    const auto section = sections_.find(selectedSection_);
+    if (section != sections_.end() && section->second.find(key) != section->second.end()) return rc::OK;
+    if (mandatory == 1)
+        logMessage(LOG_ERROR, "INIReader::fieldValid", "Requested field not exists: %s / %s",
+                   selectedSection_.c_str(), key.c_str());
+    return rc::KEY_MISSING;
+}
+
+bool INIReader::fieldExists(const std::string& key) const {
+    if (selectedSection_.empty()) return false;
+    const auto section = sections_.find(selectedSection_);
+    return section != sections_.end() && section->second.find(key) != section->second.end();
+}
+
+const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
+    result = selectedSectionValid();
+    if (result != 0) return nullptr;
+    result = fieldValid(key, mandatory);
+    if (result != 0) return nullptr;
+    return &sections_.find(selectedSection_)->second.find(key)->second;
+}
+
+ReturnCode INIReader::getString(const std::string& key, std::string& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    out = *value;
+    return rc::OK;
+}
+
+ReturnCode INIReader::getFilePath(const std::string& key, std::string& out) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, 1, result);
+    if (!value) return result;
+    out = kResourcesFolder + *value;
+    return rc::OK;
+}
+
+ReturnCode INIReader::getStringList(const std::string& key, std::vector<std::string>& out, int mandatory,
+                                    char separator) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    splitString(*value, out, separator);
+    return rc::OK;
+}
+
+ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::string>& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    std::vector<std::string> pieces;
+    splitString(*value, pieces, ',');
+    if (pieces.size() != 2) {
+        logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
+                   static_cast<int>(pieces.size()), key.c_str());
+        return rc::MALFORMED_DATA;
+    }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+    return rc::OK;
+}
+
+ReturnCode INIReader::getVectorReal(const std::string& key, float& first, float& second, int mandatory) const {
+    std::vector<std::string> pieces;
+    ReturnCode result = getVectorStrList(key, pieces, mandatory);
+    if (result != 0) return result;
+    float a = 0.0f, b = 0.0f;
+    if ((result = stringToReal(pieces[0], a)) != 0) return result;
+    if ((result = stringToReal(pieces[1], b)) != 0) return result;
+    first = a;
+    second = b;
+    return rc::OK;
+}
+
+ReturnCode INIReader::getVectorInt(const std::string& key, int& first, int& second, int mandatory) const {
+    std::vector<std::string> pieces;
+    ReturnCode result = getVectorStrList(key, pieces, mandatory);
+    if (result != 0) return result;
+    int a = 0, b = 0;
+    if ((result = stringToInt(pieces[0], a)) != 0) return result;
+    if ((result = stringToInt(pieces[1], b)) != 0) return result;
+    first = a;
+    second = b;
+    return rc::OK;
+}
+
+ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    std::vector<std::string> pieces;
+    splitString(*value, pieces, ' ');
+    if (pieces.size() != 4) {
+        logMessage(LOG_ERROR, "INIReader::getColor", "Needed 4 colors, found: %d for: %s / %s.",
+                   static_cast<int>(pieces.size()), selectedSection_.c_str(), key.c_str());
+        return rc::MALFORMED_DATA;
+    }
+    Uint8 channels[4];
+    for (size_t i = 0; i < 4; ++i) {
+        int channel = 0;
+        if (stringToInt(pieces[i], channel) != 0) channel = 0;
+        channels[i] = static_cast<Uint8>(channel & 0xff);
+    }
+    out = SDL_Color{channels[0], channels[1], channels[2], channels[3]};
+    return rc::OK;
+}
+
+ReturnCode INIReader::getInt(const std::string& key, int& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    return stringToInt(*value, out);
+}
+
+ReturnCode INIReader::getReal(const std::string& key, float& out, int /*flag*/) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, 0, result);
+    if (!value) return result;
+    return stringToReal(*value, out);
+}
+
+ReturnCode INIReader::getDouble(const std::string& key, double& out, int /*flag*/) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, 0, result);
+    if (!value) return result;
+    return stringToDouble(*value, out);
+}
+
+ReturnCode INIReader::getBoolean(const std::string& key, int& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    std::string word = *value;
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (word == "true" || word == "yes" || word == "on" || word == "1") {
+        out = 1;
+        return rc::OK;
+    }
+    if (word == "false" || word == "no" || word == "off" || word == "0") {
+        out = 0;
+        return rc::OK;
+    }
+    logMessage(LOG_ERROR, "INIReader::getBoolean", "Wrong value for bool: %s / %s: %s", selectedSection_.c_str(),
+               key.c_str(), word.c_str());
+    return rc::MALFORMED_DATA;
+}
+
+ReturnCode INIReader::getIdList(const std::string& key, std::vector<znCharStr>& out, int mandatory) const {
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    std::vector<std::string> pieces;
+    splitString(*value, pieces, ',');
+    for (const std::string& piece : pieces) out.emplace_back(piece.c_str());
+    return rc::OK;
+}
+
+ReturnCode INIReader::stringToInt(const std::string& text, int& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(begin, &end, 10);
+    if (end != begin + text.size()) {
+        logMessage(LOG_ERROR, "INIReader::stringToInt", "conversion to Int failed: %s", begin);
+        return rc::MALFORMED_DATA;
+    }
+    out = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return rc::OK;
+}
+
+ReturnCode INIReader::stringToReal(const std::string& text, float& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end != begin + text.size()) {
+        logMessage(LOG_ERROR, "INIReader::stringToReal", "conversion to real failed: %s", begin);
+        return rc::MALFORMED_DATA;
+    }
+    out = static_cast<float>(value);
+    return rc::OK;
+}
+
+ReturnCode INIReader::stringToDouble(const std::string& text, double& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end != begin + text.size()) {
+        logMessage(LOG_ERROR, "INIReader::stringToDouble", "conversion to double failed: %s", begin);
+        return rc::MALFORMED_DATA;
+    }
+    out = value;
+    return rc::OK;
+}
+
+ReturnCode INIReader::stringListToIntList(const std::vector<std::string>& list, std::vector<int>& out) {
+    ReturnCode result = rc::OK;
+    for (const std::string& entry : list) {
+        int value = 0;
+        if (stringToInt(entry, value) == 0) {
+            out.push_back(value);
+        } else {
+            logMessage(LOG_ERROR, "INIReader::stringListToIntList", "Invalid value: %s", entry.c_str());
+            result = rc::INVALID_LIST_ENTRIES;
+        }
+    }
+    return result;
+}
+
+ReturnCode INIReader::stringToIntList(const std::string& text, std::vector<int>& out) {
+    std::vector<std::string> pieces;
+    splitString(text, pieces, ' ');
+    return stringListToIntList(pieces, out);
+}
+
+void INIReader::splitString(const std::string& text, std::vector<std::string>& out, char separator) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos) end = text.size();
+        out.emplace_back(trimView(std::string_view(text).substr(start, end - start)));
+        start = end + 1;
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Typed access to one data file: resolves the name below "resources/" (or
+// takes a ":::"-prefixed name as the path itself), parses the file into its
+// own document, keeps one selected section and converts values on request.
+// Every getter logs its problems with section and key named, returns a
+// ReturnCode and writes its output only on success.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ReturnCode.h"
+#include "engine/core/znCharStr.h"
+#include "engine/data/IniDocument.h"
+
+class INIReader {
+public:
+    // With loadOnce 1, a path already in LoadedFiles is not parsed again and
+    // the status becomes 10; a new path is registered before its parse.
+    INIReader(const std::string& fileName, int loadOnce);
+    // A reader over text held in memory (never registered as loaded);
+    // fileName only names it in messages.
+    static std::unique_ptr<INIReader> fromText(const std::string& fileName, std::string_view text);
+    ~INIReader();
+    INIReader(const INIReader&) = delete;
+    INIReader& operator=(const INIReader&) = delete;
+
+    // ":::name" -> "name"; anything else -> "resources/" + name.
+    static std::string resolvePath(const std::string& fileName);
+
+    // 0, 6 (cannot open), 8 (cannot read) or 10 (already loaded).
+    ReturnCode getStatus() const { return status_; }
+    const std::string& getFileName() const { return fileName_; }
+    const IniSectionMap& getSections() const { return sections_; }
+    const IniSectionOrder& getSectionOrder() const { return sectionOrder_; }
+
+    // Section selection; sections are visited in file order.
+    bool setSection(int mandatory, const std::string& name);
+    std::string setFirstSection();
+    std::string nextSection();
+    std::string getSelectedSection() const { return selectedSection_; }
+    uint32_t getSectionIndex() const { return sectionIndex_; }
+
+    // 0, or 12 (logged) when no existing section is selected.
+    ReturnCode selectedSectionValid() const;
+    // 0, or 11 when the selected section lacks the key (logged if mandatory is 1).
+    ReturnCode fieldValid(const std::string& key, int mandatory) const;
+    // Silent test for an optional key.
+    bool fieldExists(const std::string& key) const;
+
+    ReturnCode getString(const std::string& key, std::string& out, int mandatory) const;
+    // "resources/" followed by the value; the key is always mandatory.
+    ReturnCode getFilePath(const std::string& key, std::string& out) const;
+    // Appends the pieces of the value split at the separator.
+    ReturnCode getStringList(const std::string& key, std::vector<std::string>& out, int mandatory,
+                             char separator) const;
+    // Appends exactly two comma-separated pieces; any other count gives 7.
+    ReturnCode getVectorStrList(const std::string& key, std::vector<std::string>& out, int mandatory) const;
+    ReturnCode getVectorReal(const std::string& key, float& first, float& second, int mandatory) const;
+    ReturnCode getVectorInt(const std::string& key, int& first, int& second, int mandatory) const;
+    // Four space-separated integers, red green blue alpha, low 8 bits kept.
+    // A channel that fails to convert is logged and becomes 0; the getter
+    // still succeeds.
+    ReturnCode getColor(const std::string& key, SDL_Color& out, int mandatory) const;
+    ReturnCode getInt(const std::string& key, int& out, int mandatory) const;
+    // A missing key is never logged for reals and doubles.
+    ReturnCode getReal(const std::string& key, float& out, int flag) const;
+    ReturnCode getDouble(const std::string& key, double& out, int flag) const;
+    // true/yes/on/1 and false/no/off/0 in any letter case.
+    ReturnCode getBoolean(const std::string& key, int& out, int mandatory) const;
+    // Appends the comma-separated pieces as names.
+    ReturnCode getIdList(const std::string& key, std::vector<znCharStr>& out, int mandatory) const;
+
+    // Conversions: leading whitespace is skipped, anything left over after
+    // the number fails (7, logged); the empty text is 0. Integers beyond the
+    // 32-bit range are clamped.
+    static ReturnCode stringToInt(const std::string& text, int& out);
+    static ReturnCode stringToReal(const std::string& text, float& out);
+    static ReturnCode stringToDouble(const std::string& text, double& out);
+    // Appends every entry that converts; 27 if any entry did not.
+    static ReturnCode stringListToIntList(const std::vector<std::string>& list, std::vector<int>& out);
+    static ReturnCode stringToIntList(const std::string& text, std::vector<int>& out);
+    // Cuts at every separator and trims each piece. The empty text gives no
+    // piece, a separator at the very end no trailing piece; two separators in
+    // a row (or one at the start) give an empty piece.
+    static void splitString(const std::string& text, std::vector<std::string>& out, char separator);
+
+private:
+    INIReader() = default;
+    // The stored value of key in the selected section, or null with the
+    // getter's code (12 or 11) in result.
+    const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
+
+    std::string fileName_;
+    std::string selectedSection_;
+    uint32_t sectionIndex_ = 0;
+    ReturnCode status_ = 0;
+    IniSectionMap sections_;
+    IniSectionOrder sectionOrder_;
+};
