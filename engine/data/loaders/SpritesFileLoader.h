@@ -1,0 +1,34 @@
+#pragma once
+// Reads a sprite file: the "TextureMapData" section names one image (loaded
+// once into the sprite manager's texture maps) and the hitbox files to load
+// first; every other section cuts a named sprite out of the image, and
+// "command:Slice <base>" sections cut a grid of numbered sprites.
+#include <string>
+
+#include "engine/data/FileLoaderBase.h"
+#include "engine/media/znSprite.h"
+
+class SpriteManager;
+
+class SpritesFileLoader : public FileLoaderBase {
+public:
+    // Loads each file once per run; 0 whenever the file could be opened.
+    ReturnCode processFile(const std::string& fileName) override;
+
+    // Copies the ancestor sprite named in the section name, when it is
+    // already registered, into the work sprite.
+    void loadAncestorsDataIfAvailable();
+    void processCommand(const std::string& name);
+    void processSliceCommand(const std::string& baseName);
+
+private:
+    void loadTextureMap();
+    void processSpriteSection(const std::string& name);
+    // Fills the work sprite from the selected section; a generated hitbox is
+    // stored under hitboxName.
+    void readSpriteData(const std::string& hitboxName);
+
+    SpriteManager* manager = nullptr;
+    std::string texturePath;
+    znSprite workSprite;
+};
