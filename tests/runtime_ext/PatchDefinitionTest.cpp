@@ -1,0 +1,144 @@
+#include "runtime_ext/PatchDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using oriel::CodeRegion;
+
+// A small code region at a known address with guard bytes on both sides, so
+// that a write outside the region shows up.
+struct RegionFixture {
+  static constexpr uint32_t kAddress = 0x1000;
+  static constexpr uint32_t kSize = 0x40;
+  static constexpr std::size_t kGuard = 16;
+
+  RegionFixture() : memory(kGuard + kSize + kGuard, 0xCC) {
+    for (uint32_t i = 0; i < kSize; ++i) {
+      memory[kGuard + i] = static_cast<uint8_t>(i);
+    }
+    initial = memory;
+  }
+  CodeRegion region() { return CodeRegion(memory.data() + kGuard, kAddress, kSize); }
+  uint8_t at(uint32_t address) const { return memory[kGuard + address - kAddress]; }
+
+  std::vector<uint8_t> memory;
+  std::vector<uint8_t> initial;
+};
+
+TEST(PatchDefinitionTest, BuiltInListHasTheTenEntries) {
+  const std::string text = oriel::kBuiltInPatchDefinition;
+  EXPECT_EQ(text.size(), 279u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), ','), 19);
+  EXPECT_EQ(text.substr(0, 17), "46AB25,EB,46B433,");
+  EXPECT_EQ(text.substr(text.size() - 9), "46BF9C,EB");
+}
+
+TEST(PatchDefinitionTest, WritesEntriesAndReturnsUndoText) {
+  RegionFixture f;
+  CodeRegion region = f.region();
+  const std::string undo = oriel::applyPatchDefinition("1002,eb90,103F,FF", region);
+  EXPECT_EQ(undo, "1002,0203,103F,3F");
+  EXPECT_EQ(f.at(0x1002), 0xEB);
+  EXPECT_EQ(f.at(0x1003), 0x90);
+  EXPECT_EQ(f.at(0x103F), 0xFF);
+  EXPECT_EQ(f.at(0x1004), 0x04);
+
+  const std::string redo = oriel::applyPatchDefinition(undo, region);
+  EXPECT_EQ(f.memory, f.initial);
+  EXPECT_EQ(redo, "1002,EB90,103F,FF") << "the undo of an undo re-applies the definition";
+}
+
+TEST(PatchDefinitionTest, OddDigitAndTrailingFieldRules) {
+  struct Case {
+    const char* definition;
+    const char* undo;
+  };
+  const Case cases[] = {
+      {"1001,ABC", "1001,01"},          // last odd digit ignored
+      {"1001,", "1001,"},               // no bytes: nothing written, entry kept
+      {"1001,AB,1010", "1001,01"},      // address without comma ends parsing
+      {"1001", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    RegionFixture f;
+    CodeRegion region = f.region();
+    EXPECT_EQ(oriel::applyPatchDefinition(c.definition, region), c.undo) << c.definition;
+  }
+}
+
+TEST(PatchDefinitionTest, MalformedOrOutsideEntriesAreSkippedWithoutWriting) {
+  const char* const skipped[] = {
+      "10G1,AA",        // non-hex address
+      ",AA",            // empty address
+      "000001001,AA",   // more than eight digits
+      "1001,AZ",        // non-hex byte digit
+      "1001,AAZ",       // stray odd character
+      "1001,A A",       // space inside the bytes
+      "FFF,AA",         // just before the region
+      "103F,AAAA",      // runs past the end
+      "1040,AA",        // just after the region
+      "FFFFFFFF,AAAA",  // would wrap around the address space
+  };
+  for (const char* entry : skipped) {
+    RegionFixture f;
+    CodeRegion region = f.region();
+    const std::string definition = std::string(entry) + ",1000,77";
+    EXPECT_EQ(oriel::applyPatchDefinition(definition, region), "1000,00") << entry;
+    EXPECT_EQ(f.at(0x1000), 0x77) << entry << ": the following entry still applies";
+    f.memory[RegionFixture::kGuard] = 0;
+    EXPECT_EQ(f.memory, f.initial) << entry;
+  }
+}
+
+TEST(PatchDefinitionTest, PatchSetWritesOnceAndRestoresWhatItFound) {
+  RegionFixture f;
+  oriel::PatchSet patches(f.region(), "1010,AABB");
+  EXPECT_FALSE(patches.applied());
+
+  EXPECT_TRUE(patches.enable(true));
+  EXPECT_EQ(patches.undo(), "1010,1011");
+  EXPECT_EQ(f.at(0x1010), 0xAA);
+
+  f.memory[RegionFixture::kGuard + 0x10] = 0x55;  // changed behind its back
+  EXPECT_TRUE(patches.enable(true));
+  EXPECT_EQ(f.at(0x1010), 0x55) << "switching on again writes nothing";
+
+  EXPECT_TRUE(patches.enable(false));
+  EXPECT_FALSE(patches.applied());
+  EXPECT_EQ(f.memory, f.initial);
+  EXPECT_EQ(patches.undo(), "1010,1011") << "the undo text stays";
+
+  EXPECT_TRUE(patches.enable(false));
+  EXPECT_TRUE(patches.enable(true));
+  EXPECT_EQ(f.at(0x1011), 0xBB);
+}
+
+TEST(PatchDefinitionTest, PatchSetReportsADefinitionThatWroteNothing) {
+  RegionFixture f;
+  oriel::PatchSet patches(f.region(), "2000,AA");
+  EXPECT_FALSE(patches.enable(true));
+  EXPECT_TRUE(patches.applied());
+  EXPECT_FALSE(patches.enable(false));
+  EXPECT_EQ(f.memory, f.initial);
+}
+
+TEST(PatchDefinitionTest, BuiltInListAppliesAndRevertsOnAFullSizeRegion) {
+  std::vector<uint8_t> memory(oriel::kCodeRegionSize, 0x90);
+  const std::vector<uint8_t> initial = memory;
+  oriel::PatchSet patches(CodeRegion(memory.data(), oriel::kCodeRegionAddress, oriel::kCodeRegionSize),
+                          oriel::kBuiltInPatchDefinition);
+  ASSERT_TRUE(patches.enable(true));
+  EXPECT_EQ(memory[0x46AB25 - oriel::kCodeRegionAddress], 0xEB);
+  EXPECT_EQ(memory[0x46BE60 + 26 - oriel::kCodeRegionAddress], 0xC3);
+  EXPECT_EQ(patches.undo().substr(0, 17), "46AB25,90,46B433,");
+  ASSERT_TRUE(patches.enable(false));
+  EXPECT_EQ(memory, initial);
+}
+
+}  // namespace
