@@ -9,7 +9,7 @@ std::string currentLanguage = "HUN";
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
     initStatus_ = init();
-    if (initStatus_ != MAINLOOP_OK) return;
+    if (initStatus_ >= MAINLOOP_PLATFORM_START_FAILED && initStatus_ <= MAINLOOP_RENDERER_FAILED) return;
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "1");
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
     loadStartingAct();

@@ -11,7 +11,10 @@ int main(int, char**) {
     logMessage(LOG_TRACE, "SDL_main", "Creating MainLoop");
     auto mainLoop = std::make_unique<TGLAUNCHER_MainLoop>();
     int exitCode = 0;
-    if (mainLoop->initStatus() == MAINLOOP_OK) {
+    // Only a missing window or renderer stops the program; a missing audio
+    // device leaves it running without sound.
+    const int status = mainLoop->initStatus();
+    if (status == MAINLOOP_OK || status > MAINLOOP_RENDERER_FAILED) {
         logMessage(LOG_TRACE, "SDL_main", "Running Program");
         mainLoop->run();
     } else {

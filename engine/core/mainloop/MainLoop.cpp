@@ -1,9 +1,20 @@
 #include "engine/core/mainloop/MainLoop.h"
 
+#include <SDL_ttf.h>
+
+#include "engine/collision/ObjectCollisionPropsProcessor.h"
+#include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/data/LoadedFiles.h"
+#include "engine/data/loaders/ConfigFileLoader.h"
+#include "engine/data/loaders/FontsFileLoader.h"
 #include "engine/events/EventManager.h"
+#include "engine/media/AudioManager.h"
+#include "engine/media/FontManager.h"
+#include "engine/media/SpriteManager.h"
+#include "engine/objects/ObjectManager.h"
 
 namespace {
 MainConfig& config() {
@@ -17,13 +28,29 @@ MainConfig& config() {
 int MainLoop::init() {
     logMessage(LOG_TRACE, "MainLoop::init", "Developer Helper Tools ON");
 
+    LoadedFiles::init();
     EventManager::createManager();
+    SpriteManager::createManager();
+    ObjectManager::createManager();
+    AudioManager::createManager();
+    FontManager::createManager();
+    // The configuration values live in the core; the file that fills them,
+    // and the system font it names, are read by the loaders.
+    MainConfig::setFileReader(&ConfigFileLoader::readInto);
+    FontsFileLoader::installSystemFontHandler();
     MainConfig::createManager();
+    SceneCollisionPropsProcessor::createManager();
+    ObjectCollisionPropsProcessor::createManager();
 
     const int status = platformSetup();
     if (status != MAINLOOP_OK) return status;
 
+    FontManager::getInstance()->setRenderer(renderer_);
+    // Without an audio device the program still runs, silently: the rest of
+    // the start-up goes on and the device's status is returned at the end.
+    const int audioStatus = AudioManager::getInstance()->initialize();
     initTTFPlugin();
+    SpriteManager::getInstance()->initialize(renderer_);
 
     limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
     registerSceneMsgTypes();
@@ -33,7 +60,7 @@ int MainLoop::init() {
     if (screenTexture_) SDL_SetTextureBlendMode(screenTexture_, SDL_BLENDMODE_BLEND);
 
     stepper_.reset(config().frameTime);
-    return MAINLOOP_OK;
+    return audioStatus;
 }
 
 int MainLoop::platformSetup() {
@@ -100,7 +127,13 @@ void MainLoop::setRenderLogicalSize() {
                                           static_cast<float>(c.screenSize.height) / static_cast<float>(c.logicalSize.height));
 }
 
-void MainLoop::initTTFPlugin() {}
+void MainLoop::initTTFPlugin() {
+    if (TTF_WasInit()) {
+        logMessage(LOG_WARNING, "MainLoop::initTTFPlugin", "TTF Plugin was already initialized.");
+        TTF_Quit();
+    }
+    if (TTF_Init() != 0) logMessage(LOG_ERROR, "MainLoop::initTTFPlugin", "TTF Plugin can't be initialized. Error: %s", TTF_GetError());
+}
 
 void MainLoop::registerSceneMsgTypes() {}
 
@@ -129,7 +162,9 @@ void MainLoop::drawFrame() {
 
 void MainLoop::stepScenes(uint32_t) {}
 
-void MainLoop::playQueuedSounds() {}
+void MainLoop::playQueuedSounds() {
+    if (AudioManager* audio = AudioManager::getInstance()) audio->processPlayQueue();
+}
 
 void MainLoop::updateLogic(uint32_t elapsed) {
     stepper_.advance(elapsed, config().frameTime, [this](uint32_t ms) { stepScenes(ms); });
@@ -140,12 +175,20 @@ MainLoop::~MainLoop() {
     screenTexture_ = nullptr;
     limiter_.reset();
 
+    SceneCollisionPropsProcessor::destroyManager();
+    ObjectCollisionPropsProcessor::destroyManager();
+    FontManager::destroyManager();
     MainConfig::destroyManager();
+    AudioManager::destroyManager();
+    ObjectManager::destroyManager();
+    SpriteManager::destroyManager();
     EventManager::destroyManager();
+    while (TTF_WasInit()) TTF_Quit();
 
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    LoadedFiles::destroy();
     SDL_Quit();
 }

@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,6 +20,33 @@ public:
     void customCycleStep() override {}
 };
 
+// Runs a test inside a fresh folder whose resources/config/main.config holds
+// the given text (no file when empty).
+class InResourceTree {
+public:
+    explicit InResourceTree(const std::string& mainConfig) {
+        namespace fs = std::filesystem;
+        previous_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("tg_mainloop_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "resources" / "config");
+        if (!mainConfig.empty()) std::ofstream(dir_ / "resources" / "config" / "main.config") << mainConfig;
+        fs::current_path(dir_);
+    }
+    ~InResourceTree() {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path previous_, dir_;
+};
+
+const char* const kNoLetterbox =
+    "[BaseConfig]\nSystem Font =\nBackground Color = 0 0 255 255\nLogical Size = 320, 240\nScreen Size = 640, 480\n"
+    "Desired FPS = 30\nFullscreen = no\nLetterbox = no\nWindow Name = Other\nSprite Scaling = linear\n"
+    "[AudioConfig]\nFrequency = 22050\nChannels = 2\nChunksize = 1024\n[Startup]\nStarting Act =\n";
+
 uint32_t windowPixel(SDL_Renderer* renderer, int x, int y) {
     uint32_t pixel = 0;
     SDL_Rect r{x, y, 1, 1};
@@ -25,7 +56,7 @@ uint32_t windowPixel(SDL_Renderer* renderer, int x, int y) {
 }  // namespace
 
 TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
-    MainConfig::setFileReader(nullptr);
+    InResourceTree tree("");  // no configuration file: every default stands
     tgtest::LogCapture capture;
     {
         TestLoop loop;
@@ -71,20 +102,23 @@ TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
     EXPECT_TRUE(capture.contains("!T! MainLoop::init: Developer Helper Tools ON"));
     EXPECT_TRUE(capture.contains("!T! MainLoop::setRenderLogicalSize: Window size is: 640x480"));
     EXPECT_TRUE(capture.contains("!T! EventManager::destroyManager: EventManager destroyed."));
-    EXPECT_EQ(capture.countLevel(LOG_ERROR), 0) << capture.dump();
+    EXPECT_TRUE(capture.contains("!E! ConfigFileLoader::processFile: Couldn't load Main Config file: config/main.config"));
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 2) << capture.dump();  // the file and its parser
 }
 
-TEST(MainLoop, WithoutLetterboxNoLogicalSizeIsSet) {
-    MainConfig::setFileReader([](MainConfig& c) { c.letterbox = 0; });
-    {
-        TestLoop loop;
-        ASSERT_EQ(loop.init(), MAINLOOP_OK);
-        int lw = -1, lh = -1;
-        SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);
-        EXPECT_EQ(lw, 0);
-        EXPECT_EQ(lh, 0);
-    }
-    MainConfig::setFileReader(nullptr);
+TEST(MainLoop, ConfigurationFileDrivesTheWindowAndStretchesWithoutLetterbox) {
+    InResourceTree tree(kNoLetterbox);
+    TestLoop loop;
+    ASSERT_EQ(loop.init(), MAINLOOP_OK);
+    EXPECT_STREQ(SDL_GetWindowTitle(loop.window()), "Other");
+    EXPECT_EQ(loop.limiter()->frameTime(), 1000.0f / 30.0f);
+    int lw = -1, lh = -1;
+    SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);
+    EXPECT_EQ(lw, 0);
+    EXPECT_EQ(lh, 0);
+    loop.drawFrame();
+    EXPECT_EQ(windowPixel(loop.renderer(), 0, 0), 0x0000ffffu);  // the blue background reaches the corner
+    EXPECT_EQ(windowPixel(loop.renderer(), 639, 479), 0x0000ffffu);
 }
 
 TEST(WindowEventTrace, OneLinePerSubKind) {
