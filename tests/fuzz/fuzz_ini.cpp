@@ -1,0 +1,115 @@
+// Feeds arbitrary bytes through the data file parser, then walks the result
+// with the reader: every section in file order, every getter on every key.
+// Besides sanitizer findings it checks the document's invariants and that
+// the file writer's form of a document parses back to the same document.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/FileLoaderBase.h"
+#include "engine/data/FileWriter.h"
+#include "engine/data/INIReader.h"
+#include "engine/data/TextHelpers.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void readEveryWay(const INIReader& reader, const std::string& key) {
+    std::string text;
+    reader.getString(key, text, 1);
+    reader.getFilePath(key, text);
+    std::vector<std::string> list;
+    reader.getStringList(key, list, 1, ',');
+    reader.getStringList(key, list, 0, ' ');
+    reader.getVectorStrList(key, list, 1);
+    float x = 0, y = 0;
+    reader.getVectorReal(key, x, y, 1);
+    int a = 0, b = 0;
+    reader.getVectorInt(key, a, b, 1);
+    SDL_Color color{};
+    reader.getColor(key, color, 1);
+    reader.getInt(key, a, 1);
+    reader.getReal(key, x, 1);
+    double d = 0;
+    reader.getDouble(key, d, 1);
+    reader.getBoolean(key, a, 1);
+    std::vector<znCharStr> ids;
+    reader.getIdList(key, ids, 1);
+    std::vector<int> numbers;
+    if (reader.getString(key, text, 0) == 0) INIReader::stringToIntList(text, numbers);
+}
+
+// Keys of the listed sections, which is all a written file can hold.
+IniSectionMap listedPart(const INIReader& reader) {
+    IniSectionMap part;
+    for (const std::string& name : reader.getSectionOrder()) part[name] = reader.getSections().at(name);
+    return part;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    logToFile = 0;
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto reader = INIReader::fromText("fuzz.ini", input);
+    require(reader && reader->getStatus() == 0);
+
+    // Every listed section has keys and a non-empty name.
+    for (const std::string& name : reader->getSectionOrder()) {
+        require(!name.empty());
+        require(reader->getSections().count(name) == 1);
+    }
+
+    size_t visited = 0;
+    for (std::string name = reader->setFirstSection(); !name.empty(); name = reader->nextSection()) {
+        require(name == reader->getSectionOrder()[visited++]);
+        for (const auto& entry : reader->getSections().at(name)) readEveryWay(*reader, entry.first);
+        readEveryWay(*reader, "absent");
+        require(!reader->fieldExists("absent") || reader->getSections().at(name).count("absent"));
+    }
+    require(visited == reader->getSectionOrder().size());
+    readEveryWay(*reader, "");  // nothing selected
+    reader->setSection(1, "");
+    reader->setSection(0, std::string(input.substr(0, 40)));
+
+    // What the writer makes of the document reads back as the same document.
+    FileWriter writer;
+    for (const std::string& name : reader->getSectionOrder()) {
+        writer.addSection(name);
+        for (const auto& [key, value] : reader->getSections().at(name)) writer.addValue(value, key);
+    }
+    const auto again = INIReader::fromText("written.ini", writer.buildText());
+    require(again->getSectionOrder() == reader->getSectionOrder());
+    require(listedPart(*again) == listedPart(*reader));
+
+    // The text helpers on the raw bytes.
+    const std::string raw(input);
+    std::vector<std::string> pieces;
+    INIReader::splitString(raw, pieces, ',');
+    for (const std::string& piece : pieces) require(trimView(piece) == piece);
+    std::string trimmed = raw;
+    trimLeft(trimmed);
+    trimRight(trimmed);
+    require(trimmed == trimView(raw));
+    FileLoaderBase::getCommandName(raw);
+    FileLoaderBase::getCommandArgument(raw);
+    int number = 0;
+    INIReader::stringToInt(raw, number);
+    float real = 0;
+    INIReader::stringToReal(raw, real);
+    return 0;
+}
