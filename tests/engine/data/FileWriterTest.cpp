@@ -13,22 +13,26 @@
 
 namespace {
 
-// A folder below the program's folder, removed again at the end.
+// A folder below the program's folder, one per test (tests may run in
+// parallel processes), removed again at the end.
 class WriterFolder : public ::testing::Test {
 protected:
+    void SetUp() override {
+        folder_ = std::string("writer-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
     void TearDown() override {
         std::error_code ec;
-        std::filesystem::remove_all(platform::basePath() + kFolder, ec);
+        std::filesystem::remove_all(platform::basePath() + folder_, ec);
     }
-    static std::string pathOf(const std::string& file) { return platform::basePath() + kFolder + "/" + file; }
+    std::string pathOf(const std::string& file) const { return platform::basePath() + folder_ + "/" + file; }
 
-    static constexpr const char* kFolder = "writer-test-output";
+    std::string folder_;
 };
 
 TEST_F(WriterFolder, WritesSectionsInOrderWithKeysSortedByByte) {
     FileWriter writer;
-    ASSERT_EQ(writer.openFile(std::string(kFolder) + "/", "out.config"), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(platform::basePath() + kFolder));
+    ASSERT_EQ(writer.openFile(folder_ + "/", "out.config"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(platform::basePath() + folder_));
     writer.addSection("Config");
     writer.addValue("hu", "language");
     writer.addValue("1", "b");
@@ -50,7 +54,7 @@ TEST_F(WriterFolder, WritesSectionsInOrderWithKeysSortedByByte) {
 
 TEST_F(WriterFolder, OutputReadsBackAsTheSameDocument) {
     FileWriter writer;
-    ASSERT_EQ(writer.openFile(std::string(kFolder) + "/", "round.ini"), 0);
+    ASSERT_EQ(writer.openFile(folder_ + "/", "round.ini"), 0);
     const IniSectionMap document = {
         {"Config", {{"language", "hu"}, {"Window Name", "A B C"}, {"empty", ""}}},
         {"Audio", {{"Frequency", "22050"}, {"list", "a.ini, b.ini"}, {"multi", "first\nsecond"}}},
@@ -70,7 +74,7 @@ TEST_F(WriterFolder, OutputReadsBackAsTheSameDocument) {
 
 TEST_F(WriterFolder, ClearAfterSaveDropsValuesButKeepsOrder) {
     FileWriter writer;
-    ASSERT_EQ(writer.openFile(std::string(kFolder) + "/", "twice.ini"), 0);
+    ASSERT_EQ(writer.openFile(folder_ + "/", "twice.ini"), 0);
     writer.addSection("A");
     writer.addValue("1", "k");
     EXPECT_EQ(writer.saveFile(0), 0);
@@ -82,10 +86,10 @@ TEST_F(WriterFolder, ClearAfterSaveDropsValuesButKeepsOrder) {
 }
 
 TEST_F(WriterFolder, OpenFailureIsReportedAndNothingIsSaved) {
-    std::filesystem::create_directories(platform::basePath() + kFolder + "/taken.ini");
+    std::filesystem::create_directories(platform::basePath() + folder_ + "/taken.ini");
     tgtest::LogCapture log;
     FileWriter writer;
-    EXPECT_EQ(writer.openFile(std::string(kFolder) + "/", "taken.ini"), 6);
+    EXPECT_EQ(writer.openFile(folder_ + "/", "taken.ini"), 6);
     writer.addSection("A");
     writer.addValue("1", "k");
     EXPECT_EQ(writer.saveFile(1), 6);
