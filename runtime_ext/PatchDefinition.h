@@ -39,6 +39,9 @@ public:
   // keeps it. The result tells whether the application produced any entry.
   bool enable(bool on);
 
+  // Points the set at other memory (the host code once it is writable).
+  void setRegion(CodeRegion region) { region_ = region; }
+
   bool applied() const { return applied_; }
   const std::string& undo() const { return undo_; }
   const std::string& definition() const { return definition_; }

@@ -1,0 +1,29 @@
+#include <windows.h>
+
+#include "runtime_ext/win32/Exports.h"
+#include "runtime_ext/win32/Runtime.h"
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(instance);
+    oriel::createRuntime(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    oriel::destroyRuntime();
+  }
+  return TRUE;
+}
+
+extern "C" uint8_t __stdcall RegisterHostItems(const OrielHostItems* items) {
+  if (items == nullptr) {
+    oriel::runtime().host = OrielHostItems{};
+    return 1;
+  }
+  if (items->size != sizeof(OrielHostItems)) {
+    return 0;
+  }
+  oriel::runtime().host = *items;
+  return 1;
+}
+
+extern "C" void __stdcall DataInitialized(void) {}

@@ -1,0 +1,486 @@
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/runtime_ext/wine/Checks.h"
+#include "tests/runtime_ext/wine/FakeHost.h"
+#include "tests/runtime_ext/wine/HostChecks.h"
+#include "tests/runtime_ext/wine/StdcallProbe.h"
+
+namespace harness {
+
+namespace {
+
+// The built-in code changes as the host build expects them.
+const std::pair<uint32_t, const char*> kBuiltInPatches[] = {
+    {0x46AB25, "EB"},
+    {0x46B433, "8D464450FF15896B4E"},
+    {0x46B43D, "E97D000000"},
+    {0x46B664, "8B45FC8D404450FF15896B4E00E92B010000"},
+    {0x46B809, "EB57"},
+    {0x46B88D, "68230100006A006A"},
+    {0x46B896, "6A006A006AFE8B45FC8B8080000000E8DA0BFDFF50E8E4BAF9FFEB0E"},
+    {0x46BC47, "EB"},
+    {0x46BE60, "8B5060528B12FFB29C0000008D5070528D504452FF15B46B4E00C3"},
+    {0x46BF9C, "EB"},
+};
+
+std::vector<uint8_t> hexBytes(const char* text) {
+  std::vector<uint8_t> bytes;
+  for (std::size_t i = 0; text[i] != '\0' && text[i + 1] != '\0'; i += 2) {
+    char pair[3] = {text[i], text[i + 1], '\0'};
+    bytes.push_back(static_cast<uint8_t>(std::strtoul(pair, nullptr, 16)));
+  }
+  return bytes;
+}
+
+// The region as the built-in list should leave it: fill bytes with the
+// patches written over them.
+std::vector<uint8_t> expectedPatchedRegion() {
+  std::vector<uint8_t> expected(kRegionSize);
+  for (uint32_t i = 0; i < kRegionSize; ++i) {
+    expected[i] = fillByte(i);
+  }
+  for (const auto& patch : kBuiltInPatches) {
+    const std::vector<uint8_t> bytes = hexBytes(patch.second);
+    std::memcpy(&expected[patch.first - kRegionAddress], bytes.data(), bytes.size());
+  }
+  return expected;
+}
+
+bool regionEquals(const std::vector<uint8_t>& expected) {
+  return std::memcmp(region(), expected.data(), kRegionSize) == 0;
+}
+
+bool regionIsPristine() {
+  for (uint32_t i = 0; i < kRegionSize; ++i) {
+    if (region()[i] != fillByte(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+DWORD regionProtection() {
+  MEMORY_BASIC_INFORMATION info{};
+  VirtualQuery(region(), &info, sizeof info);
+  return info.Protect;
+}
+
+std::string resolvedFace(const char* face) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+  HGDIOBJ previous = SelectObject(dc, font);
+  char name[LF_FACESIZE] = {};
+  GetTextFaceA(dc, LF_FACESIZE, name);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return name;
+}
+
+bool keyIsDown(int key) {
+  return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+std::string windowTitle() {
+  char title[512] = {};
+  GetWindowTextA(host().window, title, sizeof title);
+  return title;
+}
+
+std::string joinCalls() {
+  std::string text;
+  for (const std::string& call : host().calls) {
+    text += (text.empty() ? "" : ", ") + call;
+  }
+  return text;
+}
+
+// A 32-bit top-down DIB section to draw into and read back.
+struct Surface {
+  Surface(int width, int height) : width(width), height(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    previous = SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  uint32_t at(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
+  bool sameAs(const Surface& other) const {
+    GdiFlush();
+    return std::memcmp(pixels, other.pixels, static_cast<std::size_t>(width) * height * 4) == 0;
+  }
+
+  int width;
+  int height;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  uint32_t* pixels = nullptr;
+};
+
+// The game frame: a pattern with sharp edges so that smoothing shows.
+void paintFrame(Surface& frame) {
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      frame.pixels[y * frame.width + x] = ((x / 3 + y / 5) % 2) ? 0x00F0A020 : 0x00102080 + x + (y << 8);
+    }
+  }
+}
+
+struct StretchResult {
+  BOOL result = FALSE;
+  int mode = 0;
+  bool samePixels = false;
+  bool overlayBlue = false;
+  bool overlayWhite = false;
+  bool outsideOverlaySame = false;
+};
+
+StretchResult presentFrame(const Library& library, int plainMode) {
+  Surface frame(320, 240);
+  paintFrame(frame);
+  Surface custom(640, 480);
+  Surface plain(640, 480);
+  StretchResult out;
+  out.result = library.customStretchBlt(custom.dc, 0, 0, 640, 480, frame.dc, 0, 0, 320, 240, SRCCOPY);
+  out.mode = GetStretchBltMode(custom.dc);
+  SetStretchBltMode(plain.dc, plainMode);
+  StretchBlt(plain.dc, 0, 0, 640, 480, frame.dc, 0, 0, 320, 240, SRCCOPY);
+  GdiFlush();
+  out.samePixels = custom.sameAs(plain);
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 48; ++x) {
+      out.overlayBlue |= custom.at(x, y) == 0x0000FF;
+      out.overlayWhite |= custom.at(x, y) == 0xFFFFFF;
+    }
+  }
+  out.outsideOverlaySame = true;
+  for (int y = 100; y < 480; y += 7) {
+    for (int x = 100; x < 640; x += 7) {
+      out.outsideOverlaySame &= custom.at(x, y) == plain.at(x, y);
+    }
+  }
+  return out;
+}
+
+void checkExportTableAndStack(const Library& library) {
+  check(library.module != nullptr, "oriel_rt.dll loads");
+  check(library.complete(), "every export resolves by its undecorated name");
+  uint32_t result = 0;
+  const uint32_t atbArgs[] = {0, 10};
+  checkEqual(callAndMeasureStack(reinterpret_cast<const void*>(library.atbHandlerMain), atbArgs, 2, &result), 0,
+             "ATBHandlerMain pops its arguments");
+  checkEqual(static_cast<int32_t>(result), 50, "ATBHandlerMain through the probe");
+  const uint32_t reasonArgs[] = {0};
+  checkEqual(callAndMeasureStack(reinterpret_cast<const void*>(library.marloInitialize), reasonArgs, 1, &result),
+             0, "MarloInitialize pops its argument");
+  checkEqual(result & 0xFF, 0, "MarloInitialize(0) returns 0");
+  RECT rect{};
+  const uint32_t rectArgs[] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&rect))};
+  checkEqual(callAndMeasureStack(reinterpret_cast<const void*>(library.getFullscreenRect), rectArgs, 1, &result),
+             0, "GetFullscreenRect pops its argument");
+  checkEqual(callAndMeasureStack(reinterpret_cast<const void*>(library.dataInitialized), nullptr, 0, &result), 0,
+             "DataInitialized leaves the stack as it was");
+}
+
+void checkInitialization(Library& library) {
+  // A key held before start-up, and one of the codes that is left alone.
+  keybd_event('A', 0, 0, 0);
+  keybd_event(VK_APPS, 0, 0, 0);
+  const bool heldBefore = keyIsDown('A');
+
+  checkEqual(library.marloInitialize(0), 0, "MarloInitialize(0) returns 0");
+  checkEqual(library.marloInitialize(2), 0, "MarloInitialize(2) returns 0");
+  check(resolvedFace("Torvan") != "Torvan", "fonts not registered before MarloInitialize(1)",
+        "resolved to " + resolvedFace("Torvan"));
+  checkEqual(regionProtection(), PAGE_EXECUTE_READ, "code region untouched by other reasons");
+  check(!heldBefore || keyIsDown('A'), "held key untouched by other reasons");
+
+  checkEqual(library.marloInitialize(1), 1, "MarloInitialize(1) returns 1");
+  checkEqual(resolvedFace("Torvan"), "Torvan", "face Torvan resolves to the embedded font");
+  checkEqual(resolvedFace("TorvanG"), "TorvanG", "face TorvanG resolves to the embedded font");
+  checkEqual(regionProtection(), PAGE_EXECUTE_READWRITE, "code region made writable");
+  check(heldBefore, "injected key-down is visible to the process");
+  check(!keyIsDown('A'), "held key released by MarloInitialize(1)");
+  check(keyIsDown(VK_APPS), "applications key is not among the released keys");
+  keybd_event(VK_APPS, 0, KEYEVENTF_KEYUP, 0);
+  check(regionIsPristine(), "initialization writes no code");
+}
+
+void checkTitle(Library& library) {
+  writeSettingsFile("Harness Title");
+  library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 1));
+  host().fullscreen = 0;
+  host().framesLastSecond = 7;
+  presentFrame(library, COLORONCOLOR);
+  checkEqual(windowTitle(), "Harness Title (FPS: 07)", "title from TORV_RT.ini with rate 07");
+  host().framesLastSecond = 120;
+  presentFrame(library, COLORONCOLOR);
+  checkEqual(windowTitle(), "Harness Title (FPS: 120)", "title with rate 120");
+  SetWindowTextA(host().window, "changed");
+  presentFrame(library, COLORONCOLOR);
+  checkEqual(windowTitle(), "changed", "title rewritten only when the rate changes");
+
+  removeSettingsFile();
+  library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 1));
+  host().framesLastSecond = 30;
+  presentFrame(library, COLORONCOLOR);
+  checkEqual(windowTitle(), "Untitled (FPS: 30)", "title Untitled without TORV_RT.ini");
+
+  library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 0));
+  SetWindowTextA(host().window, "plain");
+  host().framesLastSecond = 55;
+  presentFrame(library, COLORONCOLOR);
+  checkEqual(windowTitle(), "plain", "title left alone without showFps");
+}
+
+void checkSettings(Library& library) {
+  std::vector<uint8_t> twenty = settingsBytes(1, 3, 1, 0, 0, 0, 1, 1);
+  twenty[0] = 3;
+  twenty.insert(twenty.end(), {0xA1, 0xA2, 0xA3, 0xA4});
+  library = reloadWithSettings(library, twenty);
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 1", "20-byte version-3 value: full screen");
+  checkEqual(host().windowSizeIndex, 2, "20-byte version-3 value: scale 3");
+  checkEqual(library.saveVideoSettings(), 1, "SaveVideoSettings succeeds");
+  std::vector<uint8_t> expected = twenty;
+  const std::vector<uint8_t> saved = storedVideoSettings();
+  check(saved == expected, "save keeps version 3 and bytes 16 to 19",
+        format("%u bytes, byte0 %u, byte16 %02X", static_cast<unsigned>(saved.size()), saved.empty() ? 0 : saved[0],
+               saved.size() > 16 ? saved[16] : 0));
+
+  library = reloadWithSettings(library, {1, 0, 0, 0, 4});
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 0, apply 3", "short value: window, scale 4 from its low byte");
+
+  std::vector<uint8_t> versionZero = settingsBytes(1, 4, 1, 1, 1, 1, 1, 1);
+  versionZero[0] = 0;
+  library = reloadWithSettings(library, versionZero);
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 0, apply 1", "version-0 value: defaults");
+
+  library = reloadWithSettings(library, {});
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 0, apply 1", "no value: defaults");
+  checkEqual(library.saveVideoSettings(), 1, "SaveVideoSettings without a stored value");
+  checkEqual(static_cast<long long>(storedVideoSettings().size()), 16, "save writes 16 bytes");
+
+  library = reloadWithSettings(library, settingsBytes(0, 7, 0, 0, 0, 0, 0, 0));
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(host().windowSizeIndex, 3, "stored scale 7 gives the largest window size");
+}
+
+void checkStartupWords(Library& library) {
+  struct Step {
+    const char* word;
+    const char* calls;
+  };
+  const Step steps[] = {
+      {"fullscreen", "fullscreen 0, apply 1"},  // other letter case changes nothing
+      {"FullScreen", "fullscreen 1"},
+      {nullptr, "fullscreen 1"},
+      {"Window", "fullscreen 0, apply 1"},
+      {"window", "fullscreen 0, apply 1"},
+  };
+  library = reloadWithSettings(library, {});
+  for (const Step& step : steps) {
+    host().calls.clear();
+    library.startupFullscreenDecision(step.word);
+    checkEqual(joinCalls(), step.calls,
+               std::string("StartupFullscreenDecision(") + (step.word ? step.word : "null") + ")");
+  }
+}
+
+void checkPatches(Library& library) {
+  refillRegion();
+  library = reloadWithSettings(library, settingsBytes(0, 2, 0, 1, 0, 0, 0, 0));
+  library.startupFullscreenDecision(nullptr);
+  check(regionIsPristine(), "DirectDraw chosen: no code written");
+
+  refillRegion();
+  library = reloadWithSettings(library, {});
+  const std::vector<uint8_t> patched = expectedPatchedRegion();
+  library.startupFullscreenDecision(nullptr);
+  check(regionEquals(patched), "GDI chosen: the built-in list is written exactly");
+
+  const uint32_t probe = 0x46AB25 - kRegionAddress;
+  region()[probe] = 0x11;
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(library.enableBuiltInPatches(1), 1, "switching on again reports success");
+  checkEqual(region()[probe], 0x11, "switching on twice writes once");
+  region()[probe] = 0xEB;
+
+  checkEqual(library.enableBuiltInPatches(0), 1, "switching off reports success");
+  check(regionIsPristine(), "switching off restores the previous bytes");
+  checkEqual(library.enableBuiltInPatches(1), 1, "switching on again");
+  check(regionEquals(patched), "switched on again: the list is written again");
+  library.enableBuiltInPatches(0);
+}
+
+void checkFullscreenRect(Library& library) {
+  struct Case {
+    int32_t width, height;
+    uint8_t uneven, ignoreAspect;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {1920, 1080, 0, 0, {320, 60, 1600, 1020}},
+      {1280, 1024, 0, 0, {0, 32, 1280, 992}},
+      {1920, 1080, 0, 1, {320, 60, 1600, 1020}},
+      {1920, 1080, 1, 0, {240, 0, 1680, 1080}},
+      {1280, 1024, 1, 0, {0, 32, 1280, 992}},
+      {1024, 768, 1, 0, {0, 0, 1024, 768}},
+      {1921, 1080, 1, 0, {240, 0, 1680, 1080}},
+      {1280, 1024, 1, 1, {0, 0, 1280, 1024}},
+  };
+  for (const Case& c : cases) {
+    library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, c.uneven, c.ignoreAspect, 0, 0));
+    host().screenWidth = c.width;
+    host().screenHeight = c.height;
+    RECT rect{-1, -1, -1, -1};
+    library.getFullscreenRect(&rect);
+    const std::string name = format("GetFullscreenRect %dx%d uneven %d ignoreAspect %d", c.width, c.height,
+                                    c.uneven, c.ignoreAspect);
+    check(std::memcmp(&rect, &c.expected, sizeof rect) == 0, name,
+          format("got (%ld, %ld, %ld, %ld)", rect.left, rect.top, rect.right, rect.bottom));
+  }
+}
+
+void checkStretch(Library& library) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> settings;
+    uint8_t fullscreen;
+    int mode;
+  };
+  const Case cases[] = {
+      {"window, sharp", settingsBytes(0, 2, 0, 0, 0, 0, 1, 0), 0, COLORONCOLOR},
+      {"window, smooth", settingsBytes(0, 2, 1, 0, 0, 0, 0, 0), 0, HALFTONE},
+      {"full screen GDI, smooth", settingsBytes(1, 2, 0, 0, 0, 0, 1, 0), 1, HALFTONE},
+      {"full screen GDI, sharp", settingsBytes(1, 2, 1, 0, 0, 0, 0, 0), 1, COLORONCOLOR},
+      {"full screen DirectDraw ignores smoothing", settingsBytes(1, 2, 1, 1, 0, 0, 1, 0), 1, COLORONCOLOR},
+  };
+  for (const Case& c : cases) {
+    library = reloadWithSettings(library, c.settings);
+    host().fullscreen = c.fullscreen;
+    const StretchResult out = presentFrame(library, c.mode);
+    check(out.result != FALSE, std::string("CustomStretchBlt result: ") + c.name);
+    checkEqual(out.mode, c.mode, std::string("stretch mode: ") + c.name);
+    check(out.samePixels, std::string("pixels equal plain StretchBlt: ") + c.name);
+  }
+
+  library = reloadWithSettings(library, settingsBytes(1, 2, 0, 0, 0, 0, 0, 1));
+  host().fullscreen = 1;
+  host().framesLastSecond = 7;
+  const StretchResult overlay = presentFrame(library, COLORONCOLOR);
+  check(overlay.overlayBlue && overlay.overlayWhite, "full screen overlay: white text on blue at (8, 8)");
+  check(overlay.outsideOverlaySame, "full screen overlay leaves the rest of the frame alone");
+  host().fullscreen = 0;
+  const StretchResult windowed = presentFrame(library, COLORONCOLOR);
+  check(windowed.samePixels, "no overlay in a window");
+}
+
+void checkHooks(Library& library) {
+  host().variables = {{5, 42}, {6, -7}, {7, 123456}};
+  struct Case {
+    int32_t count, identifier;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {4, 5, "Gold ####", "Gold 0042"},   {4, 6, "Gold ####", "Gold -007"}, {4, 7, "Gold ####", "Gold 123456"},
+      {4, 0, "Gold ####", "Gold ####"},   {3, 5, nullptr, "042"},           {9, 0, nullptr, ""},
+      {-2, 5, "Gold ", "Gold 42"},
+  };
+  for (const Case& c : cases) {
+    std::string destination = "untouched";
+    library.handleNameRepl(c.count, c.identifier, c.text, &destination);
+    checkEqual(destination, c.expected,
+               format("HandleNameRepl(%d, %d, %s)", c.count, c.identifier, c.text ? c.text : "null"));
+  }
+
+  const int32_t atb[][3] = {{0, 10, 50}, {220000, 10, 10}, {300000, 10, 10}, {165000, 3, 6}, {192500, 3, 4}};
+  for (const auto& row : atb) {
+    checkEqual(library.atbHandlerMain(row[0], row[1]), row[2], format("ATBHandlerMain(%d, %d)", row[0], row[1]));
+  }
+}
+
+struct MovieCall {
+  void* target = nullptr;
+  int32_t values[4] = {};
+  int calls = 0;
+};
+
+int32_t __stdcall setMoviePosition(void* target, int32_t left, int32_t top, int32_t width, int32_t height) {
+  auto* call = static_cast<MovieCall*>(target);
+  call->target = target;
+  call->values[0] = left;
+  call->values[1] = top;
+  call->values[2] = width;
+  call->values[3] = height;
+  ++call->calls;
+  return 0x1234;
+}
+
+void checkMovie(Library& library) {
+  MovieCall call;
+  const RECT frame{0, 0, 640, 480};
+  const RECT movie{10, 20, 170, 140};
+  const uint32_t args[] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&frame)),
+                           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&movie)),
+                           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&setMoviePosition)),
+                           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&call))};
+  uint32_t result = 0;
+  checkEqual(callAndMeasureStack(reinterpret_cast<const void*>(library.setMoviePosition), args, 4, &result), 0,
+             "SetMoviePosition pops its arguments");
+  checkEqual(result, 0x1234, "SetMoviePosition returns the callback's result");
+  checkEqual(call.calls, 1, "callback called once");
+  check(call.target == &call, "callback gets its target");
+  check(call.values[0] == 20 && call.values[1] == 40 && call.values[2] == 320 && call.values[3] == 240,
+        "callback gets 20, 40, 320, 240",
+        format("got %d, %d, %d, %d", call.values[0], call.values[1], call.values[2], call.values[3]));
+}
+
+}  // namespace
+
+void runExportChecks() {
+  removeVideoSettings();
+  removeSettingsFile();
+  Library library = loadLibrary();
+  checkExportTableAndStack(library);
+  if (!library.complete()) {
+    return;
+  }
+  checkInitialization(library);
+  checkTitle(library);
+  checkSettings(library);
+  checkStartupWords(library);
+  checkPatches(library);
+  checkFullscreenRect(library);
+  checkStretch(library);
+  checkHooks(library);
+  checkMovie(library);
+  unloadLibrary(library);
+  removeVideoSettings();
+}
+
+}  // namespace harness

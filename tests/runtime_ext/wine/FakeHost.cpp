@@ -1,0 +1,250 @@
+#include "tests/runtime_ext/wine/FakeHost.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tests/runtime_ext/wine/Checks.h"
+
+namespace harness {
+
+namespace {
+
+FakeHost fake;
+const char kKeyPath[] = "SOFTWARE\\Ostrel\\Torvex";
+const char kWindowClass[] = "OrielHarnessWindow";
+
+HWND __stdcall gameWindow(void* displayState) {
+  return static_cast<FakeHost*>(displayState)->window;
+}
+
+void __stdcall setFullscreen(void* displayState, int32_t on) {
+  auto* state = static_cast<FakeHost*>(displayState);
+  state->fullscreen = on ? 1 : 0;
+  state->calls.push_back(format("fullscreen %d", on));
+}
+
+void __stdcall applyWindowSize(void* displayState) {
+  auto* state = static_cast<FakeHost*>(displayState);
+  state->calls.push_back(format("apply %d", state->windowSizeIndex));
+}
+
+int32_t __stdcall screenWidth() {
+  return fake.screenWidth;
+}
+
+int32_t __stdcall screenHeight() {
+  return fake.screenHeight;
+}
+
+int32_t __stdcall readVariable(int32_t identifier) {
+  const auto found = fake.variables.find(identifier);
+  return found != fake.variables.end() ? found->second : 0;
+}
+
+void __stdcall assignString(void* destination, const char* text) {
+  *static_cast<std::string*>(destination) = text != nullptr ? text : "(null)";
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+
+
+FakeHost& host() {
+  return fake;
+}
+
+OrielHostItems hostItems() {
+  OrielHostItems items{};
+  items.size = sizeof items;
+  items.displayState = &fake;
+  items.fullscreen = &fake.fullscreen;
+  items.windowSizeIndex = &fake.windowSizeIndex;
+  items.framesLastSecond = &fake.framesLastSecond;
+  items.foreground = &fake.foreground;
+  items.gameWindow = gameWindow;
+  items.setFullscreen = setFullscreen;
+  items.applyWindowSize = applyWindowSize;
+  items.screenWidth = screenWidth;
+  items.screenHeight = screenHeight;
+  items.readVariable = readVariable;
+  items.assignString = assignString;
+  return items;
+}
+
+uint8_t fillByte(uint32_t offset) {
+  return static_cast<uint8_t>((offset * 13 + 7) ^ (offset >> 8));
+}
+
+uint8_t* region() {
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(kRegionAddress));
+}
+
+bool reserveRegion() {
+  void* memory = VirtualAlloc(region(), kRegionSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory != region()) {
+    return false;
+  }
+  refillRegion();
+  return true;
+}
+
+void refillRegion() {
+  DWORD previous = 0;
+  VirtualProtect(region(), kRegionSize, PAGE_READWRITE, &previous);
+  for (uint32_t i = 0; i < kRegionSize; ++i) {
+    region()[i] = fillByte(i);
+  }
+  VirtualProtect(region(), kRegionSize, PAGE_EXECUTE_READ, &previous);
+}
+
+HWND createGameWindow() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = kWindowClass;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassA(&windowClass);
+  fake.window = CreateWindowExA(0, kWindowClass, "Harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 660, 520,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  pumpMessages();
+  return fake.window;
+}
+
+void pumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+std::string hostFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  folder.resize(folder.find_last_of('\\') + 1);
+  return folder;
+}
+
+void writeSettingsFile(const std::string& title) {
+  const std::string path = hostFolder() + "TORV_RT.ini";
+  if (FILE* file = std::fopen(path.c_str(), "w")) {
+    std::fprintf(file, "[TORV_RT]\nGameTitle=%s\n", title.c_str());
+    std::fclose(file);
+  }
+}
+
+void removeSettingsFile() {
+  DeleteFileA((hostFolder() + "TORV_RT.ini").c_str());
+}
+
+void storeVideoSettings(const std::vector<uint8_t>& bytes) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExA(key, "VideoSettings", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+  }
+}
+
+void removeVideoSettings() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    RegDeleteValueA(key, "VideoSettings");
+    RegCloseKey(key);
+  }
+}
+
+std::vector<uint8_t> storedVideoSettings() {
+  std::vector<uint8_t> bytes;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return bytes;
+  }
+  DWORD size = 0;
+  if (RegQueryValueExA(key, "VideoSettings", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    bytes.resize(size);
+    RegQueryValueExA(key, "VideoSettings", nullptr, nullptr, bytes.data(), &size);
+  }
+  RegCloseKey(key);
+  return bytes;
+}
+
+bool Library::complete() const {
+  return registerHostItems && marloInitialize && saveVideoSettings && enableBuiltInPatches && dataInitialized &&
+         startupFullscreenDecision && customStretchBlt && getFullscreenRect && setMoviePosition &&
+         atbHandlerMain && handleNameRepl;
+}
+
+template <typename T>
+static void resolve(HMODULE module, const char* name, T& out) {
+  out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+Library loadLibrary() {
+  Library library;
+  library.module = LoadLibraryA((hostFolder() + "oriel_rt.dll").c_str());
+  if (library.module == nullptr) {
+    return library;
+  }
+  resolve(library.module, "RegisterHostItems", library.registerHostItems);
+  resolve(library.module, "MarloInitialize", library.marloInitialize);
+  resolve(library.module, "SaveVideoSettings", library.saveVideoSettings);
+  resolve(library.module, "EnableBuiltInPatches", library.enableBuiltInPatches);
+  resolve(library.module, "DataInitialized", library.dataInitialized);
+  resolve(library.module, "StartupFullscreenDecision", library.startupFullscreenDecision);
+  resolve(library.module, "CustomStretchBlt", library.customStretchBlt);
+  resolve(library.module, "GetFullscreenRect", library.getFullscreenRect);
+  resolve(library.module, "SetMoviePosition", library.setMoviePosition);
+  resolve(library.module, "ATBHandlerMain", library.atbHandlerMain);
+  resolve(library.module, "HandleNameRepl", library.handleNameRepl);
+  if (library.registerHostItems != nullptr) {
+    const OrielHostItems items = hostItems();
+    library.registerHostItems(&items);
+  }
+  return library;
+}
+
+void unloadLibrary(Library& library) {
+  if (library.module != nullptr) {
+    FreeLibrary(library.module);
+  }
+  library = Library{};
+}
+
+Library reloadWithSettings(Library& library, const std::vector<uint8_t>& settings) {
+  unloadLibrary(library);
+  if (settings.empty()) {
+    removeVideoSettings();
+  } else {
+    storeVideoSettings(settings);
+  }
+  fake.calls.clear();
+  Library fresh = loadLibrary();
+  if (fresh.complete()) {
+    fresh.marloInitialize(1);
+  }
+  return fresh;
+}
+
+std::vector<uint8_t> settingsBytes(uint8_t fullscreen, int32_t scale, uint8_t windowSmooth, uint8_t useDirectDraw,
+                                   uint8_t allowUneven, uint8_t ignoreAspect, uint8_t fullscreenSmooth,
+                                   uint8_t showFps) {
+  std::vector<uint8_t> bytes(16, 0);
+  bytes[0] = 1;
+  bytes[1] = fullscreen;
+  std::memcpy(&bytes[4], &scale, 4);
+  bytes[8] = windowSmooth;
+  bytes[9] = useDirectDraw;
+  bytes[10] = allowUneven;
+  bytes[11] = ignoreAspect;
+  bytes[12] = fullscreenSmooth;
+  bytes[13] = showFps;
+  return bytes;
+}
+
+}  // namespace harness

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime_ext/win32/Exports.h"
+
+namespace harness {
+
+constexpr uint32_t kRegionAddress = 0x401000;
+constexpr uint32_t kRegionSize = 0xC9000;
+
+// What the host side of the adapter holds and what its routines were asked.
+struct FakeHost {
+  uint8_t fullscreen = 0;
+  uint8_t windowSizeIndex = 0;
+  int32_t framesLastSecond = 0;
+  uint8_t foreground = 0;
+  int32_t screenWidth = 1920;
+  int32_t screenHeight = 1080;
+  HWND window = nullptr;
+  std::map<int32_t, int32_t> variables;
+  // Calls of the host routines, in order: "fullscreen 1", "apply", ...
+  std::vector<std::string> calls;
+};
+
+FakeHost& host();
+OrielHostItems hostItems();
+
+// The byte the region holds at `offset` before anything writes to it.
+uint8_t fillByte(uint32_t offset);
+uint8_t* region();
+// Reserves and fills the host code region at 0x401000, read-only + execute.
+bool reserveRegion();
+void refillRegion();
+
+HWND createGameWindow();
+// Runs queued window messages of this thread.
+void pumpMessages();
+
+// The folder of host.exe with a trailing backslash.
+std::string hostFolder();
+void writeSettingsFile(const std::string& title);
+void removeSettingsFile();
+
+// HKCU\SOFTWARE\Ostrel\Torvex\VideoSettings.
+void storeVideoSettings(const std::vector<uint8_t>& bytes);
+void removeVideoSettings();
+std::vector<uint8_t> storedVideoSettings();
+
+// The DLL with its exports resolved.
+struct Library {
+  HMODULE module = nullptr;
+  decltype(&RegisterHostItems) registerHostItems = nullptr;
+  decltype(&MarloInitialize) marloInitialize = nullptr;
+  decltype(&SaveVideoSettings) saveVideoSettings = nullptr;
+  decltype(&EnableBuiltInPatches) enableBuiltInPatches = nullptr;
+  decltype(&DataInitialized) dataInitialized = nullptr;
+  decltype(&StartupFullscreenDecision) startupFullscreenDecision = nullptr;
+  decltype(&CustomStretchBlt) customStretchBlt = nullptr;
+  decltype(&GetFullscreenRect) getFullscreenRect = nullptr;
+  decltype(&SetMoviePosition) setMoviePosition = nullptr;
+  decltype(&ATBHandlerMain) atbHandlerMain = nullptr;
+  decltype(&HandleNameRepl) handleNameRepl = nullptr;
+  bool complete() const;
+};
+
+// Loads oriel_rt.dll from the host's folder (fresh process-wide state) and
+// registers the fake host's items.
+Library loadLibrary();
+void unloadLibrary(Library& library);
+// Unload, store `settings` (none when empty), load again, initialize.
+Library reloadWithSettings(Library& library, const std::vector<uint8_t>& settings);
+
+// A 16-byte settings value with the given fields.
+std::vector<uint8_t> settingsBytes(uint8_t fullscreen, int32_t scale, uint8_t windowSmooth, uint8_t useDirectDraw,
+                                   uint8_t allowUneven, uint8_t ignoreAspect, uint8_t fullscreenSmooth,
+                                   uint8_t showFps);
+
+}  // namespace harness

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace harness {
+
+void runExportChecks();
+void runQuickPatchChecks();
+
+}  // namespace harness

@@ -1,0 +1,30 @@
+// Test host for oriel_rt.dll under Wine. Plain run: every export check.
+// With "quickpatch 4826" on the command line: the quick-patch helper checks.
+// Ends with the line "N passed, M failed"; the exit code is 1 on any failure.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "tests/runtime_ext/wine/Checks.h"
+#include "tests/runtime_ext/wine/FakeHost.h"
+#include "tests/runtime_ext/wine/HostChecks.h"
+
+int main(int argc, char** argv) {
+  using namespace harness;
+  const bool quickPatch = argc > 1 && std::strcmp(argv[1], "quickpatch") == 0;
+
+  if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
+    if (quickPatch) {
+      runQuickPatchChecks();
+    } else {
+      runExportChecks();
+    }
+  } else {
+    check(false, "host set-up", "region or window could not be created");
+  }
+  std::printf("%d passed, %d failed\n", passedCount(), failedCount());
+  std::fflush(stdout);
+  return failedCount() == 0 ? 0 : 1;
+}

@@ -1,0 +1,189 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/runtime_ext/wine/Checks.h"
+#include "tests/runtime_ext/wine/FakeHost.h"
+#include "tests/runtime_ext/wine/HostChecks.h"
+
+namespace harness {
+
+namespace {
+
+constexpr char kCaption[] = "RuzarOzadiDezera";
+constexpr DWORD kBoxTimeout = 15000;
+
+void pumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    pumpMessages();
+    Sleep(10);
+  }
+}
+
+// The helper's message box, once it shows; keeps this thread's messages
+// flowing meanwhile (the box is owned by this thread's window).
+HWND waitForBox() {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kBoxTimeout) {
+    pumpMessages();
+    if (HWND box = FindWindowA(nullptr, kCaption)) {
+      return box;
+    }
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK collectText(HWND child, LPARAM param) {
+  char className[32] = {};
+  GetClassNameA(child, className, sizeof className);
+  if (lstrcmpiA(className, "Static") == 0) {
+    char text[4096] = {};
+    GetWindowTextA(child, text, sizeof text);
+    std::string& longest = *reinterpret_cast<std::string*>(param);
+    if (std::strlen(text) > longest.size()) {
+      longest = text;
+    }
+  }
+  return TRUE;
+}
+
+std::string boxText(HWND box) {
+  std::string text;
+  EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+void closeBox(HWND box) {
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  const DWORD start = GetTickCount();
+  while (IsWindow(box) && GetTickCount() - start < kBoxTimeout) {
+    pumpMessages();
+    Sleep(20);
+  }
+}
+
+std::string clipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) {
+    return text;
+  }
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void press(std::initializer_list<BYTE> keys, bool down) {
+  for (BYTE key : keys) {
+    keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+  }
+}
+
+// Holds the keys until the helper's box shows, releases them, and returns
+// the box's text ("" when no box came).
+std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
+  SetForegroundWindow(host().window);
+  press(keys, true);
+  HWND box = waitForBox();
+  press(keys, false);
+  if (box == nullptr) {
+    return "";
+  }
+  pumpFor(200);
+  const std::string text = boxText(box);
+  closeBox(box);
+  pumpFor(300);
+  return text;
+}
+
+// Writes a definition into the region with a parser of the harness's own.
+void applyDefinition(const std::string& definition) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (start <= definition.size()) {
+    const std::size_t comma = definition.find(',', start);
+    fields.push_back(definition.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+    uint32_t address = static_cast<uint32_t>(std::strtoul(fields[i].c_str(), nullptr, 16));
+    for (std::size_t d = 0; d + 1 < fields[i + 1].size(); d += 2) {
+      const std::string pair = fields[i + 1].substr(d, 2);
+      region()[address - kRegionAddress] = static_cast<uint8_t>(std::strtoul(pair.c_str(), nullptr, 16));
+      ++address;
+    }
+  }
+}
+
+bool regionIsPristine() {
+  for (uint32_t i = 0; i < kRegionSize; ++i) {
+    if (region()[i] != fillByte(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void runQuickPatchChecks() {
+  check(std::strstr(GetCommandLineA(), "4826") != nullptr, "command line holds the helper token");
+  Library library = loadLibrary();
+  if (!check(library.complete(), "oriel_rt.dll loads with every export")) {
+    return;
+  }
+  checkEqual(library.marloInitialize(1), 1, "MarloInitialize(1) with the helper token");
+  SetForegroundWindow(host().window);
+  pumpFor(300);
+  if (!check(GetForegroundWindow() == host().window, "game window is the foreground window")) {
+    return;
+  }
+
+  const std::string nothing = pressAndReadBox({VK_F2});
+  checkEqual(nothing, "Nothing changed!", "F2 right after start");
+
+  // Three consecutive bytes and one separate byte.
+  const uint32_t run = 0x100;
+  const uint32_t single = 0x5000;
+  region()[run] = 0xAA;
+  region()[run + 1] = 0xBB;
+  region()[run + 2] = 0xCC;
+  region()[single] = 0x5A;
+  const std::string forward = format("401100,AABBCC,406000,5A");
+  const std::string reverse = format("401100,%02X%02X%02X,406000,%02X", fillByte(run), fillByte(run + 1),
+                                     fillByte(run + 2), fillByte(single));
+
+  const std::string forwardBox = pressAndReadBox({VK_F2});
+  checkEqual(clipboardText(), forward, "F2: definition on the clipboard");
+  checkEqual(forwardBox,
+             "Quick patch definition, copied to clipboard:\r\n\r\n" + forward + "\r\n\r\n" +
+                 std::to_string(forward.size()) + " characters",
+             "F2: message text");
+
+  const std::string reverseBox = pressAndReadBox({VK_SHIFT, VK_F2});
+  checkEqual(clipboardText(), reverse, "Shift+F2: reverse definition on the clipboard");
+  check(reverseBox.find("Quick patch definition (reverse)") == 0, "Shift+F2: message names the reverse",
+        reverseBox);
+
+  applyDefinition(reverse);
+  check(regionIsPristine(), "applying the reverse definition restores the region");
+
+  region()[run] = 0x01;
+  checkEqual(pressAndReadBox({VK_F1}), "Code copied to buffer", "F1 takes a new baseline");
+  checkEqual(pressAndReadBox({VK_F2}), "Nothing changed!", "F2 after F1 finds nothing");
+  region()[run] = fillByte(run);
+}
+
+}  // namespace harness
