@@ -122,9 +122,16 @@ void MainLoop::setRenderLogicalSize() {
     const MainConfig& c = config();
     if (c.letterbox) SDL_RenderSetLogicalSize(renderer_, c.logicalSize.width, c.logicalSize.height);
     logMessage(LOG_TRACE, "MainLoop::setRenderLogicalSize", "Window size is: %dx%d", c.screenSize.width, c.screenSize.height);
-    if (EventManager* events = EventManager::getInstance())
-        events->setMousePositionCorrector(static_cast<float>(c.screenSize.width) / static_cast<float>(c.logicalSize.width),
-                                          static_cast<float>(c.screenSize.height) / static_cast<float>(c.logicalSize.height));
+    // With a logical size set, the renderer already maps mouse positions from
+    // window to logical pixels (bars included); dividing once more would put
+    // every click in the wrong place. Only the stretched image needs the ratio.
+    if (EventManager* events = EventManager::getInstance()) {
+        if (c.letterbox)
+            events->setMousePositionCorrector(1.0f, 1.0f);
+        else
+            events->setMousePositionCorrector(static_cast<float>(c.screenSize.width) / static_cast<float>(c.logicalSize.width),
+                                              static_cast<float>(c.screenSize.height) / static_cast<float>(c.logicalSize.height));
+    }
 }
 
 void MainLoop::initTTFPlugin() {

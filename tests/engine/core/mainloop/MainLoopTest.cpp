@@ -87,17 +87,19 @@ TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
         // Letterboxed 16:9 in a 4:3 window: the middle is the grey background.
         EXPECT_EQ(windowPixel(loop.renderer(), 320, 240), 0x808080ffu);
 
-        // Window pixels to logical pixels: 640x480 -> 1280x720.
+        // Window pixels to logical pixels, 640x480 -> 1280x720 with 60-pixel
+        // bars above and below: converted exactly once.
         SDL_Event click;
         SDL_zero(click);
         click.type = SDL_MOUSEBUTTONUP;
+        click.button.windowID = SDL_GetWindowID(loop.window());
         click.button.x = 101;
-        click.button.y = 51;
+        click.button.y = 240;
         SDL_PushEvent(&click);
         znEvent taken;
         ASSERT_EQ(EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken), 1);
         EXPECT_EQ(taken.event.button.x, 202);
-        EXPECT_EQ(taken.event.button.y, 76);  // 51 / (480 / 720), truncated
+        EXPECT_EQ(taken.event.button.y, 360);
     }
     EXPECT_TRUE(capture.contains("!T! MainLoop::init: Developer Helper Tools ON"));
     EXPECT_TRUE(capture.contains("!T! MainLoop::setRenderLogicalSize: Window size is: 640x480"));
@@ -116,6 +118,19 @@ TEST(MainLoop, ConfigurationFileDrivesTheWindowAndStretchesWithoutLetterbox) {
     SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);
     EXPECT_EQ(lw, 0);
     EXPECT_EQ(lh, 0);
+    // Stretched 320x240 image in a 640x480 window: positions halve.
+    SDL_Event click;
+    SDL_zero(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    click.button.windowID = SDL_GetWindowID(loop.window());
+    click.button.x = 101;
+    click.button.y = 51;
+    SDL_PushEvent(&click);
+    znEvent taken;
+    ASSERT_EQ(EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken), 1);
+    EXPECT_EQ(taken.event.button.x, 50);
+    EXPECT_EQ(taken.event.button.y, 25);
+
     loop.drawFrame();
     EXPECT_EQ(windowPixel(loop.renderer(), 0, 0), 0x0000ffffu);  // the blue background reaches the corner
     EXPECT_EQ(windowPixel(loop.renderer(), 639, 479), 0x0000ffffu);
