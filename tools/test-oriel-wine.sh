@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds oriel_rt.dll and its test host with mingw-w64 (i686), checks the
+# DLL's export table, then runs the host under Wine inside Xvfb: once for the
+# exports and once with the quick-patch helper's command-line token.
+# Ends with "N passed, M failed" and exits non-zero on any failure.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+PACKAGES=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 xvfb xauth)
+EXPORTS=(MarloInitialize DataInitialized StartupFullscreenDecision CustomStretchBlt GetFullscreenRect
+  SetMoviePosition ATBHandlerMain HandleNameRepl RegisterHostItems SaveVideoSettings EnableBuiltInPatches)
+
+passed=0
+failed=0
+skipped=0
+log() { printf '== oriel: %s\n' "$*"; }
+pass() { passed=$((passed + 1)); printf 'ok   %s\n' "$*"; }
+fail() { failed=$((failed + 1)); printf 'FAIL %s\n' "$*"; }
+finish() {
+  echo "$passed passed, $failed failed$([ "$skipped" -gt 0 ] && echo ", $skipped skipped")"
+  [ "$failed" -eq 0 ]
+  exit $?
+}
+
+install_missing() {
+  local missing=() pkg
+  for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+install_missing || { fail "installing ${PACKAGES[*]}"; finish; }
+
+log "configure + build: win32"
+if ! cmake --preset win32 >/dev/null || ! cmake --build --preset win32 -j 2; then
+  fail "win32 build"
+  finish
+fi
+OUT="$ROOT/build/win32/runtime_ext/win32"
+DLL="$OUT/oriel_rt.dll"
+HOST="$OUT/host.exe"
+
+log "export table of $DLL"
+table="$(i686-w64-mingw32-objdump -p "$DLL")"
+names="$(printf '%s\n' "$table" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[ *[0-9]+\]/ {print $NF}')"
+for name in "${EXPORTS[@]}"; do
+  if printf '%s\n' "$names" | grep -qx "$name"; then pass "export $name"; else fail "export $name missing"; fi
+done
+if printf '%s\n' "$names" | grep -q '@'; then fail "decorated export names: $(printf '%s\n' "$names" | grep '@' | tr '\n' ' ')"; else pass "no decorated export names"; fi
+imports="$(printf '%s\n' "$table" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')"
+if printf '%s\n' "$imports" | tr ' ' '\n' | grep -v -E '^(kernel32|user32|gdi32|advapi32|msvcrt)\.dll$' | grep -q .; then
+  fail "imports beyond system libraries: $imports"
+else
+  pass "imports only system libraries ($imports)"
+fi
+
+# Wine's 32-bit loader is a 32-bit Linux program: a kernel without 32-bit
+# support (ia32 emulation off) cannot start it at all.
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  log "this kernel cannot run 32-bit programs ($(/usr/lib/wine/wine --version 2>&1 | tail -1)); Wine runs skipped"
+  skipped=$((skipped + 2))
+  finish
+fi
+
+work="$(mktemp -d)"
+prefix="$(mktemp -d)"
+cleanup() {
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work" "$prefix"
+}
+trap cleanup EXIT
+cp "$DLL" "$HOST" "$work/"
+
+log "running the test host under Wine (first prefix creation takes a while)"
+cat > "$work/run.sh" <<'INNER'
+#!/usr/bin/env bash
+cd "$1"
+wine host.exe > exports.log 2>&1; echo $? > exports.rc
+wine host.exe quickpatch 4826 > quickpatch.log 2>&1; echo $? > quickpatch.rc
+INNER
+WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$work"
+
+for run in exports quickpatch; do
+  log "host run: $run"
+  [ -f "$work/$run.log" ] && grep -E '^(ok|FAIL) ' "$work/$run.log"
+  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/$run.log" 2>/dev/null | tail -1)"
+  rc="$(cat "$work/$run.rc" 2>/dev/null || echo none)"
+  if [ -z "$summary" ]; then
+    fail "host run $run ended without a summary (exit $rc)"
+    [ -f "$work/$run.log" ] && tail -20 "$work/$run.log"
+    continue
+  fi
+  passed=$((passed + ${summary%% passed*}))
+  run_failed="${summary#*passed, }"
+  failed=$((failed + ${run_failed%% failed*}))
+  if [ "$rc" != 0 ] && [ "${run_failed%% failed*}" -eq 0 ]; then
+    fail "host run $run exited with $rc"
+  fi
+done
+finish
