@@ -108,7 +108,6 @@ void AnimsFileLoader::processFrames() {
     std::vector<std::string> entries;
     reader->getStringList("frames", entries, 0, ',');
     for (const std::string& entry : entries) {
-        currentEntry = entry;
         if (entry.find(kGoto) != std::string::npos) {
             processGoto(entry);
         } else if (entry.find(kColorTint) != std::string::npos) {

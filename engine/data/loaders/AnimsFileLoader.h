@@ -41,6 +41,5 @@ private:
     std::unique_ptr<znAnimFrame> refusedFrame;
     int32_t lastTime = 0;
     int frameCounter = 1;
-    std::string currentEntry;
     std::vector<std::string> spriteNames;
 };

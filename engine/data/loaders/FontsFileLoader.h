@@ -3,6 +3,7 @@
 // colours, quality), handed to the font manager. In system font mode only
 // the file's first section is read, and it becomes the font manager's
 // system font.
+#include <cstdint>
 #include <string>
 
 #include "engine/data/FileLoaderBase.h"
