@@ -49,7 +49,83 @@ const char* const kNoLetterbox =
 
 // Posts a mouse release at window pixel (x, y) through the real queue and
 // returns where it arrives.
-SDL_Point clickArrivesAt(const MainLoop& loop, int x, int y) {
+SDL_Point clickArrivesAt(MainLoop& loop, int x, int y) {
+    SDL_Event click;
+    SDL_zero(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    click.button.windowID = SDL_GetWindowID(loop.window());
+    click.button.x = x;
+    click.button.y = y;
+    SDL_PushEvent(&click);
+    znEvent taken;
+    if (EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken) != 1) return {-9999, -9999};
+    return {taken.event.button.x, taken.event.button.y};
+}
+
+uint32_t windowPixel(SDL_Renderer* renderer, int x, int y) {
+    uint32_t pixel = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
+    return pixel;
+}
+}  // namespace
+
+TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
+    InResourceTree tree("");  // no configuration file: every default stands
+    tgtest::LogCapture capture;
+    {
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK) << capture.dump();
+        ASSERT_NE(loop.window(), nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(loop.window(), &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        EXPECT_STREQ(SDL_GetWindowTitle(loop.window()), "VI'z 2E Vurevu Rere");
+        EXPECT_EQ(loop.logicalWidth(), 1280);
+        EXPECT_EQ(loop.logicalHeight(), 720);
+        int tw = 0, th = 0;
+        uint32_t format = 0;
+        SDL_QueryTexture(loop.screenTexture(), &format, nullptr, &tw, &th);
+        EXPECT_EQ(format, static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA8888));
+        EXPECT_EQ(tw, 1280);
+        EXPECT_EQ(th, 720);
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);  // letterbox is on by default
+        EXPECT_EQ(lw, 1280);
+        EXPECT_EQ(lh, 720);
+        ASSERT_NE(loop.limiter(), nullptr);
+        EXPECT_EQ(loop.limiter()->frameTime(), 1000.0f / 60.0f);
+
+        loop.drawFrame();
+        loop.drawFrame();
+        // Letterboxed 16:9 in a 4:3 window: the middle is the grey background.
+        EXPECT_EQ(windowPixel(loop.renderer(), 320, 240), 0x808080ffu);
+
+        // Window pixels to logical pixels, 640x480 -> 1280x720 with 60-pixel
+        // bars above and below: converted exactly once.
+        const SDL_Point at = clickArrivesAt(loop, 101, 240);
+        EXPECT_EQ(at.x, 202);
+        EXPECT_EQ(at.y, 360);
+    }
+    EXPECT_TRUE(capture.contains("!T! MainLoop::init: Developer Helper Tools ON"));
+    EXPECT_TRUE(capture.contains("!T! MainLoop::setRenderLogicalSize: Window size is: 640x480"));
+    EXPECT_TRUE(capture.contains("!T! EventManager::destroyManager: EventManager destroyed."));
+    EXPECT_TRUE(capture.contains("!E! ConfigFileLoader::processFile: Couldn't load Main Config file: config/main.config"));
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 2) << capture.dump();  // the file and its parser
+}
+
+TEST(MainLoop, ConfigurationFileDrivesTheWindowAndStretchesWithoutLetterbox) {
+    InResourceTree tree(kNoLetterbox);
+    TestLoop loop;
+    ASSERT_EQ(loop.init(), MAINLOOP_OK);
+    EXPECT_STREQ(SDL_GetWindowTitle(loop.window()), "Other");
+    EXPECT_EQ(loop.limiter()->frameTime(), 1000.0f / 30.0f);
+    int lw = -1, lh = -1;
+    SDL_RenderGetLogicalSize(loop.renderer(), &lw, &lh);
+    EXPECT_EQ(lw, 0);
+    EXPECT_EQ(lh, 0);
+    // Stretched 320x240 image in a 640x480 window: positions halve.
     const SDL_Point at = clickArrivesAt(loop, 101, 51);
     EXPECT_EQ(at.x, 50);
     EXPECT_EQ(at.y, 25);
