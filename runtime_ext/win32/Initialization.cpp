@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "runtime_ext/HostSettingsFile.h"
 #include "runtime_ext/KeyRelease.h"
 #include "runtime_ext/win32/EmbeddedFonts.h"
 #include "runtime_ext/win32/Exports.h"
@@ -15,25 +15,18 @@ namespace oriel {
 
 namespace {
 
-constexpr char kSettingsFileName[] = "TORV_RT.ini";
 constexpr DWORD kTitleBufferSize = 4096;
-// The token on the command line that starts the quick-patch helper.
-constexpr char kHelperToken[] = "4826";
 
-// "<folder of the host executable>\TORV_RT.ini".
-std::string hostSettingsPath() {
+std::string hostExecutablePath() {
   std::vector<char> path(32768, '\0');
   const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::string folder(path.data(), length < path.size() ? length : 0);
-  const std::size_t slash = folder.find_last_of('\\');
-  folder.resize(slash == std::string::npos ? 0 : slash + 1);
-  return folder + kSettingsFileName;
+  return std::string(path.data(), length < path.size() ? length : 0);
 }
 
 std::string readGameTitle() {
   std::vector<char> title(kTitleBufferSize, '\0');
-  GetPrivateProfileStringA("TORV_RT", "GameTitle", "Untitled", title.data(), kTitleBufferSize,
-                           hostSettingsPath().c_str());
+  GetPrivateProfileStringA(kHostSettingsSection, kGameTitleKey, kDefaultGameTitle, title.data(), kTitleBufferSize,
+                           hostSettingsFileBeside(hostExecutablePath()).c_str());
   return std::string(title.data());
 }
 
@@ -82,8 +75,7 @@ extern "C" uint8_t __stdcall MarloInitialize(int32_t reason) {
   releaseHeldKeys();
   openHostCode();
   loadStoredVideoSettings(state.settings);
-  const char* commandLine = GetCommandLineA();
-  if (commandLine != nullptr && std::strstr(commandLine, kHelperToken) != nullptr) {
+  if (wantsQuickPatchHelper(GetCommandLineA())) {
     startQuickPatchHelper();
   }
   return 1;
