@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "runtime_ext/FrameLayout.h"
+#include "runtime_ext/PresentationRules.h"
 #include "runtime_ext/win32/Exports.h"
 #include "runtime_ext/win32/Runtime.h"
 
@@ -46,17 +46,16 @@ extern "C" BOOL __stdcall CustomStretchBlt(HDC destination, int xDest, int yDest
   Runtime& state = runtime();
   const VideoSettings& settings = state.settings;
   const int32_t rate = hostFrameRate();
-  if (settings.showFps && rate != state.lastShownRate) {
+  const PresentationPlan plan = planPresentation(settings, hostIsFullscreen(), rate, state.lastShownRate);
+  if (plan.updateTitle) {
     state.lastShownRate = rate;
     if (HWND window = hostGameWindow()) {
       SetWindowTextA(window, frameRateTitle(state.title, rate).c_str());
     }
   }
-  const bool fullscreen = hostIsFullscreen();
-  const bool smooth = fullscreen ? (!settings.useDirectDraw && settings.fullscreenSmooth) : settings.windowSmooth;
-  SetStretchBltMode(destination, smooth ? HALFTONE : COLORONCOLOR);
+  SetStretchBltMode(destination, plan.smooth ? HALFTONE : COLORONCOLOR);
   const BOOL result = StretchBlt(destination, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc, rop);
-  if (settings.showFps && fullscreen) {
+  if (plan.drawOverlay) {
     drawFrameRateOverlay(destination, rate);
   }
   return result;
@@ -77,20 +76,12 @@ extern "C" void __stdcall GetFullscreenRect(RECT* out) {
 extern "C" void __stdcall StartupFullscreenDecision(const char* word) {
   using namespace oriel;
   VideoSettings& settings = runtime().settings;
-  if (word != nullptr) {
-    if (std::strcmp(word, "FullScreen") == 0) {
-      settings.fullscreen = 1;
-    } else if (std::strcmp(word, "Window") == 0) {
-      settings.fullscreen = 0;
-    }
-  }
+  applyStartupWord(settings, word);
   if (!settings.useDirectDraw) {
     runtime().patches.enable(true);
   }
   hostSetFullscreen(settings.fullscreen != 0);
-  // A stored scale outside 1..4 would index past the host's size table.
-  const int32_t scale = settings.windowScale < 1 ? 1 : (settings.windowScale > 4 ? 4 : settings.windowScale);
-  hostSetWindowSizeIndex(static_cast<uint8_t>(scale - 1));
+  hostSetWindowSizeIndex(windowSizeIndexFor(settings.windowScale));
   if (!settings.fullscreen) {
     hostApplyWindowSize();
   }
