@@ -66,6 +66,14 @@ fi
 
 # Wine's 32-bit loader is a 32-bit Linux program: a kernel without 32-bit
 # support (ia32 emulation off) cannot start it at all.
+# Under qemu's user-mode emulator (registered for 32-bit x86 where the kernel
+# lacks it) Wine starts, but cannot map the host's fixed code region at
+# 0x400000, so the harness could never pass: treat it like no 32-bit support.
+if [ -r /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+  log "32-bit programs run only under qemu's user-mode emulator here, where Wine cannot map the host code region; Wine runs skipped"
+  skipped=$((skipped + 2))
+  finish
+fi
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
   log "this kernel cannot run 32-bit programs ($(/usr/lib/wine/wine --version 2>&1 | tail -1)); Wine runs skipped"
   skipped=$((skipped + 2))

@@ -84,8 +84,12 @@ uint8_t* region() {
 }
 
 bool reserveRegion() {
-  void* memory = VirtualAlloc(region(), kRegionSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (memory != region()) {
+  // A reservation starts on the 64 KB allocation granularity, so the region
+  // at 0x401000 is reserved from 0x400000, where a host image would start.
+  uint8_t* const base = reinterpret_cast<uint8_t*>(kRegionAddress & ~0xFFFFu);
+  const SIZE_T size = static_cast<SIZE_T>(region() - base) + kRegionSize;
+  void* memory = VirtualAlloc(base, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory != base) {
     return false;
   }
   refillRegion();
