@@ -17,12 +17,9 @@
 #include "engine/objects/ObjectManager.h"
 
 namespace {
-MainConfig& config() {
-    static MainConfig* fallback = nullptr;
-    if (MainConfig* c = MainConfig::getInstance()) return *c;
-    if (!fallback) fallback = MainConfig::createManager();
-    return *fallback;
-}
+// Created at the start of init and kept until shut-down; every caller below
+// runs in between.
+MainConfig& config() { return *MainConfig::getInstance(); }
 }  // namespace
 
 int MainLoop::init() {
@@ -144,7 +141,9 @@ void MainLoop::initTTFPlugin() {
 
 void MainLoop::registerSceneMsgTypes() {}
 
-void MainLoop::loadStartingAct() { loadAct(config().getStartingAct()); }
+void MainLoop::loadStartingAct() {
+    if (MainConfig* c = MainConfig::getInstance()) loadAct(c->getStartingAct());
+}
 
 void MainLoop::loadAct(const std::string& actName) {
     logMessage(LOG_TRACE, "MainLoop::loadAct", "=== Loading Act: %s ===", actName.c_str());
@@ -174,7 +173,9 @@ void MainLoop::playQueuedSounds() {
 }
 
 void MainLoop::updateLogic(uint32_t elapsed) {
-    stepper_.advance(elapsed, config().frameTime, [this](uint32_t ms) { stepScenes(ms); });
+    const MainConfig* c = MainConfig::getInstance();
+    if (!c) return;
+    stepper_.advance(elapsed, c->frameTime, [this](uint32_t ms) { stepScenes(ms); });
 }
 
 MainLoop::~MainLoop() {
