@@ -3,7 +3,7 @@
 // launcher's own steps, the frame loop, and the language saved at exit.
 #include <string>
 
-#include "engine/core/mainloop/MainLoop.h"
+#include "engine/mainloop/MainLoop.h"
 
 // "HUN" or "ENG"; decides which menu is shown.
 extern std::string currentLanguage;

@@ -1,4 +1,4 @@
-#include "engine/data/loaders/SceneFileLoaderBase.h"
+#include "engine/loaders/SceneFileLoaderBase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/MainConfig.h"
-#include "engine/core/mainloop/LogicStepper.h"
+#include "engine/mainloop/LogicStepper.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/mainloop/LogicStepper.h"
+#include "engine/mainloop/LogicStepper.h"
 
 #include "engine/core/Log.h"
 

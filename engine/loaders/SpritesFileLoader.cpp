@@ -1,9 +1,9 @@
-#include "engine/data/loaders/SpritesFileLoader.h"
+#include "engine/loaders/SpritesFileLoader.h"
 
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "engine/data/loaders/HitboxesFileLoader.h"
+#include "engine/loaders/HitboxesFileLoader.h"
 #include "engine/media/SpriteManager.h"
 
 ReturnCode SpritesFileLoader::processFile(const std::string& fileName) {

@@ -1,10 +1,10 @@
-#include "engine/data/loaders/SoundsFileLoader.h"
+#include "engine/loaders/SoundsFileLoader.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/MainConfig.h"
 #include "engine/media/AudioManager.h"
-#include "tests/engine/data/loaders/MediaLoaderFixture.h"
+#include "tests/engine/loaders/MediaLoaderFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/data/loaders/SpritesFileLoader.h"
+#include "engine/loaders/SpritesFileLoader.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/data/loaders/HitboxesFileLoader.h"
-#include "tests/engine/data/loaders/MediaLoaderFixture.h"
+#include "engine/loaders/HitboxesFileLoader.h"
+#include "tests/engine/loaders/MediaLoaderFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/data/loaders/ConfigFileLoader.h"
+#include "engine/loaders/ConfigFileLoader.h"
 
 #include <gtest/gtest.h>
 

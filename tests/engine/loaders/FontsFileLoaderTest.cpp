@@ -1,13 +1,13 @@
-#include "engine/data/loaders/FontsFileLoader.h"
+#include "engine/loaders/FontsFileLoader.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/data/loaders/ConfigFileLoader.h"
+#include "engine/loaders/ConfigFileLoader.h"
 #include "engine/media/FontManager.h"
-#include "tests/engine/data/loaders/MediaLoaderFixture.h"
+#include "tests/engine/loaders/MediaLoaderFixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
-#include "engine/core/mainloop/MainLoop.h"
-#include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/mainloop/MainLoop.h"
+#include "engine/mainloop/WindowEventTrace.h"
 #include "engine/events/EventManager.h"
 #include "tests/support/LogCapture.h"
 

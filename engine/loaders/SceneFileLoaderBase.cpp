@@ -1,4 +1,4 @@
-#include "engine/data/loaders/SceneFileLoaderBase.h"
+#include "engine/loaders/SceneFileLoaderBase.h"
 
 #include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"

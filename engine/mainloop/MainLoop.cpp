@@ -1,4 +1,4 @@
-#include "engine/core/mainloop/MainLoop.h"
+#include "engine/mainloop/MainLoop.h"
 
 #include <SDL_ttf.h>
 
@@ -6,10 +6,10 @@
 #include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
-#include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/mainloop/WindowEventTrace.h"
 #include "engine/data/LoadedFiles.h"
-#include "engine/data/loaders/ConfigFileLoader.h"
-#include "engine/data/loaders/FontsFileLoader.h"
+#include "engine/loaders/ConfigFileLoader.h"
+#include "engine/loaders/FontsFileLoader.h"
 #include "engine/events/EventManager.h"
 #include "engine/media/AudioManager.h"
 #include "engine/media/FontManager.h"

@@ -1,8 +1,8 @@
-#include "engine/data/loaders/AnimsFileLoader.h"
+#include "engine/loaders/AnimsFileLoader.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/data/loaders/MediaLoaderFixture.h"
+#include "tests/engine/loaders/MediaLoaderFixture.h"
 
 namespace {
 

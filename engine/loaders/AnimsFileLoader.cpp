@@ -1,11 +1,11 @@
-#include "engine/data/loaders/AnimsFileLoader.h"
+#include "engine/loaders/AnimsFileLoader.h"
 
 #include <climits>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
-#include "engine/data/loaders/SpritesFileLoader.h"
+#include "engine/loaders/SpritesFileLoader.h"
 #include "engine/media/SpriteManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/mainloop/WindowEventTrace.h"
+#include "engine/mainloop/WindowEventTrace.h"
 
 #include "engine/core/Log.h"
 

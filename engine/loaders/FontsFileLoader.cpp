@@ -1,7 +1,7 @@
-#include "engine/data/loaders/FontsFileLoader.h"
+#include "engine/loaders/FontsFileLoader.h"
 
 #include "engine/core/Log.h"
-#include "engine/data/loaders/ConfigFileLoader.h"
+#include "engine/loaders/ConfigFileLoader.h"
 #include "engine/media/FontManager.h"
 #include "engine/media/znFont.h"
 

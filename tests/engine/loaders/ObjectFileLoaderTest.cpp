@@ -1,4 +1,4 @@
-#include "engine/data/loaders/ObjectFileLoader.h"
+#include "engine/loaders/ObjectFileLoader.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "engine/objects/BasicObject.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/objects/TileElement.h"
-#include "tests/engine/data/loaders/MediaLoaderFixture.h"
+#include "tests/engine/loaders/MediaLoaderFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/data/loaders/HitboxesFileLoader.h"
+#include "engine/loaders/HitboxesFileLoader.h"
 
 #include "engine/media/SpriteManager.h"
 

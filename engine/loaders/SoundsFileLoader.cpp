@@ -1,4 +1,4 @@
-#include "engine/data/loaders/SoundsFileLoader.h"
+#include "engine/loaders/SoundsFileLoader.h"
 
 #include "engine/media/AudioManager.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/FrameRateLimiter.h"
-#include "engine/core/mainloop/LogicStepper.h"
+#include "engine/mainloop/LogicStepper.h"
 
 // Start-up status of MainLoop::init.
 enum MainLoopStatus : int {
