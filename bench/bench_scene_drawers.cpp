@@ -1,13 +1,13 @@
 // Object drawers on the software renderer.
 //
-// 1. A static scene of 2,000 objects: one steady frame through the
+// 1. A static scene of 2,000 objects of 32x32 pixels on a 640x480 screen: one steady frame through the
 //    render-to-texture drawer (one texture copy, nothing changed) against the
 //    same scene on the normal drawer (every object drawn). The cache exists
 //    to make the first a small fraction of the second.
 // 2. 10,000 objects whose y changes every frame: OrderedDrawer objectMoved
 //    for each plus its draw, against the plain way, sorting a vector of the
 //    objects by y every frame and drawing it. Also both without the draw, to
-//    show the ordering cost alone.
+//    show the ordering cost alone (moves and re-sorting).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -28,18 +28,23 @@ namespace {
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 constexpr int kSprite = 8;
+// The static scene's pictures: 2,000 of them cover the screen a few times.
+constexpr int kBigSprite = 32;
 
 struct Screen {
     Screen() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
+        // The format of the main loop's screen texture, which scenes draw into.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kBigSprite, kBigSprite, 32, SDL_PIXELFORMAT_RGBA8888);
         SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 120, 40, 255));
         texture = SDL_CreateTextureFromSurface(renderer, image);
         SDL_FreeSurface(image);
         sprite.texture = texture;
         sprite.srcRect = SDL_Rect{0, 0, kSprite, kSprite};
+        bigSprite.texture = texture;
+        bigSprite.srcRect = SDL_Rect{0, 0, kBigSprite, kBigSprite};
         MainConfig::createManager()->logicalSize = {kScreenW, kScreenH};
     }
     ~Screen() {
@@ -50,15 +55,17 @@ struct Screen {
     }
 
     // `count` objects at random places, owned by the caller.
-    std::vector<std::unique_ptr<BasicObject>> makeObjects(int count, unsigned seed) {
+    std::vector<std::unique_ptr<BasicObject>> makeObjects(int count, unsigned seed, znSprite* picture = nullptr) {
+        if (!picture) picture = &sprite;
+        const int size = picture->srcRect.w;
         std::srand(seed);
         std::vector<std::unique_ptr<BasicObject>> objects;
         for (int i = 0; i < count; ++i) {
             auto object = std::make_unique<BasicObject>();
             object->typeName = "BasicObject";
-            object->setSprite(&sprite, 0);
-            object->setPosition(static_cast<float>(std::rand() % (kScreenW - kSprite)),
-                                static_cast<float>(std::rand() % (kScreenH - kSprite)));
+            object->setSprite(picture, 0);
+            object->setPosition(static_cast<float>(std::rand() % (kScreenW - size)),
+                                static_cast<float>(std::rand() % (kScreenH - size)));
             objects.push_back(std::move(object));
         }
         return objects;
@@ -68,6 +75,7 @@ struct Screen {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     znSprite sprite;
+    znSprite bigSprite;
 };
 
 Screen& screen() {
@@ -80,7 +88,7 @@ constexpr int kStatic = 2000;
 template <typename Drawer>
 void steadyFrame(benchmark::State& state, std::unique_ptr<Drawer> drawer) {
     Screen& s = screen();
-    auto objects = s.makeObjects(kStatic, 3);
+    auto objects = s.makeObjects(kStatic, 3, &s.bigSprite);
     for (auto& object : objects) drawer->objects.push_back(object.get());
     drawer->drawAll(s.renderer);  // the cache's first paint is not a steady frame
     for (auto _ : state) {
@@ -122,6 +130,8 @@ void orderedFrames(benchmark::State& state, bool draw) {
         if (draw) {
             queues->resetDrawnFlags();
             queues->draw(s.renderer);
+        } else {
+            queues->sortQueues();
         }
         benchmark::ClobberMemory();
     }
