@@ -36,6 +36,7 @@ SpriteManager::SpriteManager() { logMessage(LOG_TRACE, "SpriteManager::SpriteMan
 
 SpriteManager::~SpriteManager() {
     animSprites.clear();
+    replacedAnimSprites.clear();
     logMessage(LOG_TRACE, "SpriteManager::~SpriteManager", "Texture Manager destroyed.");
     // Sprites refer to the texture maps' textures, so they go first.
     sprites.clear();
@@ -51,7 +52,9 @@ ReturnCode SpriteManager::initialize(SDL_Renderer* renderer_) {
     renderer = renderer_;
     sprites.clear();
     hitboxes.clear();
+    separateHitboxes.clear();
     animSprites.clear();
+    replacedAnimSprites.clear();
     destroyAllTextures(1);
     return rc::OK;
 }
@@ -71,6 +74,9 @@ void SpriteManager::addAnimSprite(const std::string& name, std::unique_ptr<znAni
     auto found = animSprites.find(name);
     if (found != animSprites.end()) {
         logMessage(LOG_WARNING, "SpriteManager::addAnimSprite", "Anim already loaded: %s", name.c_str());
+        // Prototypes and their instances may play the old one; deleting it
+        // here would leave them pointing at freed frames.
+        if (found->second) replacedAnimSprites.push_back(std::move(found->second));
         found->second = std::move(animSprite);
         return;
     }
@@ -89,6 +95,20 @@ void SpriteManager::checkIfHitboxAlreadyInMap(const std::string& name, const Hit
             break;
         }
     }
+}
+
+Hitbox* SpriteManager::addGeneratedHitbox(const std::string& name, const Hitbox& hitbox) {
+    auto found = hitboxes.find(name);
+    if (found == hitboxes.end()) {
+        checkIfHitboxAlreadyInMap(name, hitbox);
+        Hitbox& stored = hitboxes[name];
+        stored = hitbox;
+        return &stored;
+    }
+    logMessage(LOG_WARNING, "SpriteManager::addGeneratedHitbox",
+               "Hitbox name already registered, the generated one is kept apart: %s", name.c_str());
+    separateHitboxes.push_back(hitbox);
+    return &separateHitboxes.back();
 }
 
 znTexture* SpriteManager::getTextureMap(const std::string& name) {
