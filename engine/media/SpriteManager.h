@@ -42,6 +42,16 @@ public:
     // Reports a name or a geometry already registered; stores nothing.
     void checkIfHitboxAlreadyInMap(const std::string& name, const Hitbox& hitbox);
 
+    // The largest width or height a sprite or a drawn object may have: the
+    // renderer's maximum texture size, or FALLBACK_MAX_TEXTURE_SIDE when it
+    // states none (the software renderer) or there is no renderer. Sizes
+    // from data files above it are refused: drawing them would allocate
+    // gigabytes.
+    int maxTextureSide() const;
+    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = 8192;
+    // The same for the current manager, quietly the fallback without one.
+    static int currentMaxTextureSide();
+
     znTexture* getTextureMap(const std::string& name);
     znSprite* getSprite(const std::string& name);
     znAnimSprite* getAnimSprite(const std::string& name);

@@ -406,4 +406,41 @@ TEST_F(ObjectFile, NegativeIdleTimeAfterCollisionIsStoredAsZero) {
     EXPECT_EQ(prototype("Rock")->collisionProps->idleTimeAfterCollision, 0u);
 }
 
+// Sizes from files that would make drawing allocate gigabytes are refused,
+// naming file and key; the rest of the item loads.
+TEST_F(ObjectFile, SizesBeyondTheLargestTextureAreRefused) {
+    const int maxSide = sprites->maxTextureSide();
+    ASSERT_GE(maxSide, 1024);
+    write("big.sprites", "[TextureMapData]\nfilename = img/tiles.png\n"
+                         "[wide]\nwidthHeight = 4000000, 8\n[tall]\nwidthHeight = 8, 4000000\n[fits]\nwidthHeight = 60, 30\n");
+    tgtest::LogCapture log;
+    write("big.objects", "[Config]\nspriteFiles = tiles.sprites, big.sprites\n"
+                         "[Giant]\ntype = BasicObject\nsprite = rock\nspriteScale = 1000000\n"
+                         "[Stretched]\ntype = BasicObject\nsprite = rock\nspriteScale = 2, 1e30\n"
+                         "[Double]\ntype = BasicObject\nsprite = rock\nspriteScale = 2\n");
+    ASSERT_EQ(ObjectFileLoader().processFile("big.objects"), 0);
+
+    const std::string limit = "(" + std::to_string(maxSide) + "): ";
+    for (const std::string& line : {
+             "!E! SpritesFileLoader::readSpriteData: Sprite size above the largest texture " + limit +
+                 "4000000, 8. File: big.sprites, section: wide, key: widthHeight",
+             "!E! SpritesFileLoader::readSpriteData: Sprite size above the largest texture " + limit +
+                 "8, 4000000. File: big.sprites, section: tall, key: widthHeight",
+             "!E! Object::readProperties: Scaled sprite above the largest texture " + limit +
+                 "1000000.00, 1000000.00. File: big.objects, section: Giant, key: spriteScale",
+         })
+        EXPECT_EQ(log.count(line), 1) << line << "\n" << log.dump();
+    EXPECT_EQ(log.count("section: Stretched, key: spriteScale"), 1) << log.dump();
+    // Refused sizes leave the whole image; a sane one is taken.
+    EXPECT_EQ(sprites->getSprite("wide")->srcRect.w, 64);
+    EXPECT_EQ(sprites->getSprite("tall")->srcRect.h, 32);
+    EXPECT_EQ(sprites->getSprite("fits")->srcRect.w, 60);
+    for (const char* name : {"Giant", "Stretched"}) {
+        ASSERT_NE(prototype(name), nullptr) << name;
+        EXPECT_EQ(prototype(name)->destRect.w, 8) << name;
+        EXPECT_EQ(prototype(name)->destRect.h, 8) << name;
+    }
+    EXPECT_EQ(prototype("Double")->destRect.w, 16);
+}
+
 }  // namespace
