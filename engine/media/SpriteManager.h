@@ -48,7 +48,7 @@ public:
     // from data files above it are refused: drawing them would allocate
     // gigabytes.
     int maxTextureSide() const;
-    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = 8192;
+    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = 4096;
     // The same for the current manager, quietly the fallback without one.
     static int currentMaxTextureSide();
 
