@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +47,8 @@ struct LauncherRun {
 
 // Starts the launcher in `workDir`, waits until its frame loop runs, then
 // delivers `signal` and collects the result.
-LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
+LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber, int idleMilliseconds,
+                                 const char* audioDriver = "dummy") {
     LauncherRun result;
     const fs::path exe = TG_LAUNCHER_PATH;
     const fs::path logDir = exe.parent_path() / "logs";
@@ -59,7 +61,7 @@ LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
         if (::chdir(workDir.c_str()) != 0) _exit(126);
         ::setenv("TG_LOG_TO_FILE", "1", 1);
         ::unsetenv("SDL_VIDEODRIVER");
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
         // The display's GL driver keeps allocations it never frees; leaks of
         // our own code are checked by the unit tests on the offscreen driver.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -81,7 +83,7 @@ LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
             return result;
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+    std::this_thread::sleep_for(std::chrono::milliseconds(idleMilliseconds));
     ::kill(child, signalNumber);
     int status = 0;
     for (int i = 0; i < 200 && ::waitpid(child, &status, WNOHANG) != child; ++i)
@@ -103,7 +105,7 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
     const char* root = std::getenv("TG_REPO_ROOT");
     ASSERT_NE(root, nullptr);
-    const LauncherRun run = runLauncherAndSignal(root, SIGTERM);
+    const LauncherRun run = runLauncherAndSignal(root, SIGTERM, 2500);  // idle for many frames
     EXPECT_EQ(run.exitCode, 0) << run.stderrText << run.log;
     for (const char* line : {"!T! SDL_main: Creating MainLoop", "!T! MainLoop::init: Developer Helper Tools ON",
                              "!T! MainLoop::createRenderer: Renderer created. Renderer flags: ",
@@ -112,11 +114,32 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
                              "!T! SDL_main: Exiting from program."})
         EXPECT_NE(run.log.find(line), std::string::npos) << "missing: " << line << "\n" << run.log;
     EXPECT_NE(run.log.find("!T! MainLoop::handleWindowEvents: Window 1 shown"), std::string::npos) << run.log;
-    // Start-up can take over a second (sanitizer builds); then the first
-    // frame rightly reports the platform's start-up events as pending.
+    // Idle, the launcher logs no error. One allowance for now: start-up can
+    // take over a second (sanitizer builds), and then the first frame
+    // rightly reports the events the platform queued during start-up as
+    // pending, before it discards them: window (512), display (336) and
+    // audio device added (4352) events. They go in that frame, so the
+    // report is at most one frame's ten lines.
+    // TODO(scenes): once the act manager takes user input, drop the
+    // allowance (keyboard map changes are input) and move the mouse.
+    const std::regex startUpPending(R"(EventManager::getNumOfEventsInQueue: Pending Events\[\d\]: (512|336|4352), timestamp: \d+$)");
+    int pendingLines = 0;
     std::istringstream lines(run.log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("!E! ") != std::string::npos) {
-            EXPECT_NE(line.find("EventManager::getNumOfEventsInQueue: Pending Events["), std::string::npos) << line;
-        }
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("!E! ") == std::string::npos) continue;
+        EXPECT_TRUE(std::regex_search(line, startUpPending)) << line;
+        ++pendingLines;
+    }
+    EXPECT_LE(pendingLines, 10) << run.log;
+}
+
+TEST(LauncherProcess, PlatformThatCannotStartEndsWithCodeOneAndSaysWhy) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const char* root = std::getenv("TG_REPO_ROOT");
+    ASSERT_NE(root, nullptr);
+    const LauncherRun run = runLauncherAndSignal(root, SIGTERM, 0, "no-such-audio-driver");
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText << run.log;
+    // The reason reaches the user (standard error), not only the trace.
+    EXPECT_NE(run.stderrText.find("MainLoop::initSDL: SDL_Init Error: "), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.log.find("!E! MainLoop::initSDL: SDL_Init Error: "), std::string::npos) << run.log;
 }

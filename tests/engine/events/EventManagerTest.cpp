@@ -97,9 +97,11 @@ TEST_F(EventManagerTest, InvalidCorrectorIsRefused) {
 }
 
 TEST_F(EventManagerTest, UnusedEventKindsAreDiscardedInputQuitAndUserEventsStay) {
-    const uint32_t dropped[] = {SDL_APP_LOWMEMORY, SDL_LOCALECHANGED, SDL_DISPLAYEVENT, SDL_WINDOWEVENT,
-                                SDL_SYSWMEVENT,    SDL_CLIPBOARDUPDATE, SDL_DROPFILE,   SDL_AUDIODEVICEADDED,
-                                SDL_SENSORUPDATE,  SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
+    // (System-window events cannot be pushed without a message; they lie in
+    // the same discarded range as window events.)
+    const uint32_t dropped[] = {SDL_APP_LOWMEMORY,    SDL_LOCALECHANGED, SDL_DISPLAYEVENT,         SDL_WINDOWEVENT,
+                                SDL_CLIPBOARDUPDATE,  SDL_DROPFILE,      SDL_AUDIODEVICEADDED,     SDL_SENSORUPDATE,
+                                SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
     const uint32_t kept[] = {SDL_QUIT, SDL_KEYDOWN, SDL_KEYMAPCHANGED, SDL_MOUSEMOTION, SDL_MULTIGESTURE, SDL_USEREVENT,
                              CHANGE_ACT};
     for (uint32_t type : dropped) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/AnimObject.h"
 #include "engine/objects/BasicObject.h"
