@@ -28,7 +28,7 @@ run_target() {
   local dir="$work/$target"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   local status=0
-  "$BUILD_DIR/tests/fuzz/$target" "$dir/corpus" "$corpus" \
+  "$BUILD_DIR/tests/fuzz/$target" "$dir/corpus" "$ROOT/$corpus" \
     -max_total_time="$SECONDS_TO_RUN" -detect_leaks=1 -max_len=8192 -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/log" 2>&1 || status=$?
   tail -n 25 "$dir/log"

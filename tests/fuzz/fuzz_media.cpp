@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -98,7 +99,9 @@ void exercise(ObjectBase& object) {
         object.getPositionInfo();
     }
     if (auto* anim = dynamic_cast<AnimObject*>(&object)) {
-        anim->fastForward();
+        // Not fastForward: on a looping animation it walks ~49 days of
+        // frames one by one, far beyond the time limit of one input.
+        anim->update(60000);
         for (const auto& entry : anim->animations) anim->setAnimation(entry.first);
         anim->update(33);
         anim->callDrawMethodAndModifiers(renderer);
@@ -107,7 +110,15 @@ void exercise(ObjectBase& object) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The run works in a folder of its own (the data files resolve below
+    // "resources/" of the current folder), so corpus folders given relative
+    // to the caller's folder are made absolute first.
+    for (int i = 1; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        if (arg[0] == '-' || fs::path(arg).is_absolute()) continue;
+        (*argv)[i] = strdup(fs::absolute(arg).string().c_str());
+    }
     logToFile = 0;
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
