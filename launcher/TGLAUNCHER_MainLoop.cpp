@@ -9,7 +9,7 @@ std::string currentLanguage = "HUN";
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
     initStatus_ = init();
-    if (initStatus_ >= MAINLOOP_PLATFORM_START_FAILED && initStatus_ <= MAINLOOP_RENDERER_FAILED) return;
+    if (startUpStopsTheProgram(initStatus_)) return;
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "1");
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
     loadStartingAct();
@@ -34,13 +34,7 @@ int TGLAUNCHER_MainLoop::run() {
     for (;;) {
         handleWindowEvents();
         events->getNumOfEventsInQueue();
-        // Event kinds the engine never uses.
-        SDL_FlushEvent(SDL_WINDOWEVENT);
-        SDL_FlushEvent(SDL_SYSWMEVENT);
-        SDL_FlushEvent(SDL_CLIPBOARDUPDATE);
-        SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
-        SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
-        SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
+        events->discardUnusedEvents();
         SDL_PumpEvents();
         drawFrame();
         dispatchInput();

@@ -14,7 +14,7 @@ int main(int, char**) {
     // Only a missing window or renderer stops the program; a missing audio
     // device leaves it running without sound.
     const int status = mainLoop->initStatus();
-    if (status == MAINLOOP_OK || status > MAINLOOP_RENDERER_FAILED) {
+    if (!startUpStopsTheProgram(status)) {
         logMessage(LOG_TRACE, "SDL_main", "Running Program");
         mainLoop->run();
     } else {

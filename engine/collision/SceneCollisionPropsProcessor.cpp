@@ -49,7 +49,10 @@ void SceneCollisionPropsProcessor::addSceneCollisionGroup(const znCharStr& group
 
 int SceneCollisionPropsProcessor::warningIfInvalidGroupNameInCollisionMap() {
     int removed = 0;
-    for (auto& [groupName, collidesWith] : sceneGroups_) {
+    for (auto& entry : sceneGroups_) {
+        // Plain references: clang 14 cannot capture structured bindings.
+        const znCharStr& groupName = entry.first;
+        auto& collidesWith = entry.second;
         auto undeclared = [&](const znCharStr& listed) {
             if (sceneGroups_.count(listed)) return false;
             logMessage(LOG_ERROR, "SceneCollisionPropsProcessor::warningIfInvalidGroupNameInCollisionMap",

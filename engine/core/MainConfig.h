@@ -29,8 +29,8 @@ public:
     // core itself does not know the file format.
     static void setFileReader(FileReader reader);
 
-    // 1000 / fps in single precision; a rate of 0 falls back to 30 frames
-    // per second, as the frame-rate limiter does.
+    // 1000 / fps in single precision; a rate outside 1 to 200 falls back to
+    // 30 frames per second, as the frame-rate limiter does.
     static double frameTimeFor(uint16_t fps);
     void recomputeFrameTime() { frameTime = frameTimeFor(desiredFps); }
 

@@ -5,16 +5,21 @@
 #include "engine/core/Log.h"
 
 void znCharStr::copy(const char* text) {
-    delete[] data_;
-    data_ = nullptr;
+    // The text may be this string's own (s = s.c_str()): measure and copy it
+    // before the old buffer goes.
     uint16_t count = 0;
     if (text) {
         while (count < MAX_LENGTH && text[count] != '\0') ++count;
     }
+    char* fresh = nullptr;
+    if (count != 0) {
+        fresh = new char[count + 1]();
+        std::memcpy(fresh, text, count);
+    }
+    delete[] data_;
+    data_ = fresh;
     length_ = count;
     if (length_ == 0) return;
-    data_ = new char[length_ + 1]();
-    std::memcpy(data_, text, length_);
     if (length_ == MAX_LENGTH) {
         data_[MAX_LENGTH - 1] = '\0';
         logMessage(LOG_ERROR, "znCharStr::copy", "Incoming char+ string was longer than 100 chars, it got truncated: %s", data_);

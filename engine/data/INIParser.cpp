@@ -6,9 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
 
-ReturnCode INIParser::parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder) {
+ReturnCode INIParser::parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder,
+                                IniSectionOrder* keylessSections) {
     sections_ = &sections;
     sectionOrder_ = &sectionOrder;
+    keylessSections_ = keylessSections;
     logMessage(LOG_TRACE, "INIParser::parseFile", "Opening file: %s", path.c_str());
     ReturnCode result = doParsing(path);
     if (result == rc::END_OF_FILE) result = rc::OK;
@@ -17,9 +19,10 @@ ReturnCode INIParser::parseFile(const std::string& path, IniSectionMap& sections
 }
 
 ReturnCode INIParser::parseText(const std::string& name, std::string_view text, IniSectionMap& sections,
-                                IniSectionOrder& sectionOrder) {
+                                IniSectionOrder& sectionOrder, IniSectionOrder* keylessSections) {
     sections_ = &sections;
     sectionOrder_ = &sectionOrder;
+    keylessSections_ = keylessSections;
     logMessage(LOG_TRACE, "INIParser::parseFile", "Opening file: %s", name.c_str());
     ReturnCode result = rc::FILE_NOT_READ;
     if (std::unique_ptr<FileHandle> file = FileHandle::fromContents(text); file && file->getError() == 0) {
@@ -135,8 +138,10 @@ ReturnCode INIParser::putValueToMap(std::string_view text) {
 }
 
 void INIParser::dropEmptyLastSection() {
-    if (!sectionOrder_->empty() && sections_->find(sectionOrder_->back()) == sections_->end())
+    if (!sectionOrder_->empty() && sections_->find(sectionOrder_->back()) == sections_->end()) {
+        if (keylessSections_) keylessSections_->push_back(std::move(sectionOrder_->back()));
         sectionOrder_->pop_back();
+    }
 }
 
 void INIParser::resetState() {

@@ -19,11 +19,15 @@
 class INIParser {
 public:
     // 0 on success, 6 when the file cannot be opened, 8 when it cannot be read.
-    ReturnCode parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder);
+    // A section whose header has no key under it is not part of the
+    // document; when `keylessSections` is given, such headers are listed
+    // there (file order) so a caller can still tell that they were written.
+    ReturnCode parseFile(const std::string& path, IniSectionMap& sections, IniSectionOrder& sectionOrder,
+                         IniSectionOrder* keylessSections = nullptr);
     // Parses text held in memory exactly as a file of that content; `name`
     // stands for the path in the log lines.
     ReturnCode parseText(const std::string& name, std::string_view text, IniSectionMap& sections,
-                         IniSectionOrder& sectionOrder);
+                         IniSectionOrder& sectionOrder, IniSectionOrder* keylessSections = nullptr);
 
 private:
     ReturnCode doParsing(const std::string& path);
@@ -39,6 +43,7 @@ private:
 
     IniSectionMap* sections_ = nullptr;
     IniSectionOrder* sectionOrder_ = nullptr;
+    IniSectionOrder* keylessSections_ = nullptr;
     int32_t continuationAllowed_ = 0;
     std::string currentSection_;
     std::string currentKey_;

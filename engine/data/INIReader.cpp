@@ -28,7 +28,7 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
         }
     }
     INIParser parser;
-    status_ = parser.parseFile(path, sections_, sectionOrder_);
+    status_ = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
     sectionIndex_ = 0;
 }
 
@@ -37,7 +37,7 @@ std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std:
     if (!reader) return nullptr;
     reader->fileName_ = fileName;
     INIParser parser;
-    reader->status_ = parser.parseText(fileName, text, reader->sections_, reader->sectionOrder_);
+    reader->status_ = parser.parseText(fileName, text, reader->sections_, reader->sectionOrder_, &reader->keylessSections_);
     return reader;
 }
 
@@ -49,6 +49,13 @@ std::string INIReader::resolvePath(const std::string& fileName) {
     if (fileName.compare(0, sizeof(kOwnPathPrefix) - 1, kOwnPathPrefix) == 0)
         return fileName.substr(sizeof(kOwnPathPrefix) - 1);
     return kResourcesFolder + fileName;
+}
+
+bool INIReader::sectionDeclared(const std::string& name) const {
+    if (sections_.find(name) != sections_.end()) return true;
+    for (const std::string& keyless : keylessSections_)
+        if (keyless == name) return true;
+    return false;
 }
 
 bool INIReader::setSection(int mandatory, const std::string& name) {

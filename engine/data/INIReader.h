@@ -37,6 +37,10 @@ public:
     const IniSectionMap& getSections() const { return sections_; }
     const IniSectionOrder& getSectionOrder() const { return sectionOrder_; }
 
+    // True for a section with keys and for a header written without any
+    // key (which is not part of the document and cannot be selected).
+    bool sectionDeclared(const std::string& name) const;
+
     // Section selection; sections are visited in file order.
     bool setSection(int mandatory, const std::string& name);
     std::string setFirstSection();
@@ -100,4 +104,5 @@ private:
     ReturnCode status_ = 0;
     IniSectionMap sections_;
     IniSectionOrder sectionOrder_;
+    IniSectionOrder keylessSections_;
 };

@@ -79,8 +79,20 @@ int EventManager::getNumOfEventsInQueue() {
     return count;
 }
 
+void EventManager::discardUnusedEvents() {
+    // Everything between the quit event and the first input kind (window,
+    // system-window, display, locale and application events), and between
+    // the last input kind and the user range (clipboard, drops, audio
+    // devices, sensors, render resets). Quit and the user range stay: the
+    // main loop and the engine's own events need them.
+    SDL_FlushEvents(SDL_QUIT + 1, FIRST_USER_INPUT_EVENT - 1);
+    SDL_FlushEvents(LAST_USER_INPUT_EVENT + 1, SDL_USEREVENT - 1);
+}
+
 void EventManager::setMousePositionCorrector(float horizontal, float vertical) {
-    if (!(horizontal > 0.0f)) {
+    // Both ratios divide every mouse position: 0, a negative or NaN ratio
+    // would divide by zero or turn NaN into an integer.
+    if (!(horizontal > 0.0f) || !(vertical > 0.0f)) {
         logMessage(LOG_ERROR, "EventManager::setMousePositionCorrector", "Received Mouse Position Corrector is invalid: %.02f, %.02f",
                    static_cast<double>(horizontal), static_cast<double>(vertical));
         return;
@@ -117,10 +129,27 @@ int EventManager::changeTouchInputToMouse(SDL_Event* event) {
     }
     SDL_Event mouse;
     SDL_zero(mouse);
+    // The renderer maps mouse events to logical pixels only for its own
+    // window, known by id; a touch without one goes to the focused window.
+    uint32_t windowId = finger.windowID;
+    if (windowId == 0) {
+        if (SDL_Window* focus = SDL_GetMouseFocus()) windowId = SDL_GetWindowID(focus);
+        else if (SDL_Window* keyboard = SDL_GetKeyboardFocus()) windowId = SDL_GetWindowID(keyboard);
+    }
+    // The finger's position is a fraction of the window it touched.
+    if (SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) {
+            screenW = static_cast<float>(w);
+            screenH = static_cast<float>(h);
+        }
+    }
     const int32_t x = static_cast<int32_t>(finger.x * screenW);
     const int32_t y = static_cast<int32_t>(finger.y * screenH);
     if (finger.type == SDL_FINGERMOTION) {
         mouse.type = SDL_MOUSEMOTION;
+        mouse.motion.windowID = windowId;
         mouse.motion.which = SDL_TOUCH_MOUSEID;
         mouse.motion.state = SDL_BUTTON_LMASK;
         mouse.motion.x = x;
@@ -129,6 +158,7 @@ int EventManager::changeTouchInputToMouse(SDL_Event* event) {
         mouse.motion.yrel = static_cast<int32_t>(finger.dy * screenH);
     } else {
         mouse.type = finger.type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        mouse.button.windowID = windowId;
         mouse.button.which = SDL_TOUCH_MOUSEID;
         mouse.button.button = SDL_BUTTON_LEFT;
         mouse.button.state = finger.type == SDL_FINGERDOWN ? SDL_PRESSED : SDL_RELEASED;

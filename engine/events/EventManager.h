@@ -20,6 +20,11 @@ public:
     void pushEventToQueue(znEvent& event);
     // Looks at up to ten waiting events and reports those older than a second.
     int getNumOfEventsInQueue();
+    // Drops every waiting event of a kind the engine never takes: all but
+    // quit, user input and the user range.
+    void discardUnusedEvents();
+    // Window pixels per logical pixel; both must be above 0, else the call
+    // is refused with an error.
     void setMousePositionCorrector(float horizontal, float vertical);
     void setupAccelerometer();
 

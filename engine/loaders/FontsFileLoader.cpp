@@ -6,7 +6,9 @@
 #include "engine/media/znFont.h"
 
 ReturnCode FontsFileLoader::processFile(const std::string& fileName) {
-    const ReturnCode status = openReader(fileName, 1);
+    // The system font is read aside from the once-per-run list: an object
+    // file may list the same file for its named fonts later.
+    const ReturnCode status = openReader(fileName, systemFontMode == 1 ? 0 : 1);
     if (status != rc::OK) {
         deleteReader();
         return status == rc::ALREADY_LOADED ? rc::OK : status;
@@ -39,7 +41,18 @@ void FontsFileLoader::dealWithAncestorIfPresent() {
 void FontsFileLoader::readFont(znFont& font) {
     // A key that is missing or fails to convert leaves the default.
     reader->getFilePath("filename", font.fileName);
-    reader->getInt("size", font.pointSize, 1);
+    int size = font.pointSize;
+    if (reader->getInt("size", size, 1) == rc::OK) {
+        // The text engine allocates glyph bitmaps by the size: a huge one
+        // asks for gigabytes.
+        if (size >= 1 && size <= MAX_FONT_SIZE) {
+            font.pointSize = size;
+        } else {
+            logMessage(LOG_ERROR, "FontsFileLoader::readFont",
+                       "Font size out of range (1 to %d): %d, keeping %d. File: %s, section: %s, key: size", MAX_FONT_SIZE,
+                       size, font.pointSize, reader->getFileName().c_str(), sectionName.c_str());
+        }
+    }
     reader->getColor("font color", font.fontColor, 1);
     reader->getColor("background color", font.boxColor, 0);
     std::string quality;

@@ -12,7 +12,8 @@ class znFont;
 
 class FontsFileLoader : public FileLoaderBase {
 public:
-    // Loads each file once per run; 0 whenever the file could be opened.
+    // Loads each file once per run (a system font read does not count);
+    // 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
     void dealWithAncestorIfPresent();
 
@@ -22,6 +23,9 @@ public:
     static void installSystemFontHandler();
 
     int32_t systemFontMode = 0;
+
+    // Largest point size a font file may ask for.
+    static constexpr int MAX_FONT_SIZE = 512;
 
 private:
     // The record for the selected section, starting from the defaults.

@@ -21,20 +21,25 @@ ReturnCode ObjectFileLoader::processFile(const std::string& fileName) {
         return status == rc::ALREADY_LOADED ? rc::OK : status;
     }
     objectManager = ObjectManager::getInstance();
-    if (!reader->setSection(1, "Config")) {
+    // A "[Config]" header without keys names no media but is still there.
+    const bool configHasKeys = reader->setSection(0, "Config");
+    if (!configHasKeys && !reader->sectionDeclared("Config")) {
+        reader->setSection(1, "Config");  // reports the missing section
         logMessage(LOG_ERROR, "ObjectFileLoader::processFile", "Object file: %s loading failed.", fileName.c_str());
         deleteReader();
         return rc::MALFORMED_DATA;
     }
 
-    SpritesFileLoader spritesLoader;
-    loadFileList("spriteFiles", spritesLoader);
-    AnimsFileLoader animsLoader;
-    loadFileList("animationFiles", animsLoader);
-    SoundsFileLoader soundsLoader;
-    loadFileList("soundFiles", soundsLoader);
-    FontsFileLoader fontsLoader;
-    loadFileList("fontFiles", fontsLoader);
+    if (configHasKeys) {
+        SpritesFileLoader spritesLoader;
+        loadFileList("spriteFiles", spritesLoader);
+        AnimsFileLoader animsLoader;
+        loadFileList("animationFiles", animsLoader);
+        SoundsFileLoader soundsLoader;
+        loadFileList("soundFiles", soundsLoader);
+        FontsFileLoader fontsLoader;
+        loadFileList("fontFiles", fontsLoader);
+    }
 
     // Without a manager (it logged) there is nowhere to keep prototypes.
     if (objectManager) {
@@ -66,7 +71,9 @@ void ObjectFileLoader::processOneObjectSection() {
         logMessage(LOG_ERROR, "ObjectFileLoader::processOneObjectSection", "Object not loaded: %s", sectionName.c_str());
         return;
     }
-    setupCollisionAndPointer(*object, sectionName);
+    // A duplicate is refused by the manager; its collision set-up must not
+    // run first, as it would touch the kept prototype's hitbox and groups.
+    if (!objectManager->prototypes().count(sectionName)) setupCollisionAndPointer(*object, sectionName);
     objectManager->addObject(sectionName, object.release());
 }
 
@@ -103,7 +110,8 @@ std::unique_ptr<ObjectBase> ObjectFileLoader::generateFontObject(const std::stri
     if (font) {
         int labelWidth = 0;
         reader->getInt("labelWidth", labelWidth, 0);
-        fonts->wrapWidth = labelWidth;
+        // The text engine refuses a negative wrap length and renders nothing.
+        fonts->wrapWidth = labelWidth > 0 ? labelWidth : 0;
     } else {
         logMessage(LOG_ERROR, "ObjectFileLoader::generateFontObject",
                    "Couldn't find %s font for object: %s. Loading text with system font.", fontName.c_str(),
@@ -164,9 +172,9 @@ void ObjectFileLoader::createHitboxForObjectIfNotExistButShould(ObjectBase& obje
     Hitbox hitbox;
     hitbox.bottomRight.x = static_cast<float>(object.destRect.w);
     hitbox.bottomRight.y = static_cast<float>(object.destRect.h);
-    sprites->checkIfHitboxAlreadyInMap(objectName, hitbox);
-    sprites->hitboxes[objectName] = hitbox;
-    object.collisionProps->hitbox = sprites->getHitboxRef(objectName);
+    // Never replaces a hitbox registered under the name (a sprite's, say).
+    object.collisionProps->hitbox = sprites->addGeneratedHitbox(objectName, hitbox);
+    object.currentHitbox = object.collisionProps->hitbox;
     logMessage(LOG_TRACE, "ObjectFileLoader::createHitboxForObjectIfNotExistButShould", "Hitbox generated for: %s",
                objectName.c_str());
 }
@@ -223,21 +231,23 @@ void ObjectFileLoader::loadAllTiles(const std::vector<std::string>& spriteNames,
         }
         if (index == 0) {
             giveTileItsSprite(*first, sprite);
-            setupCollisionAndPointer(*first, spriteName);
-            if (objectManager->prototypes().count(spriteName))
+            if (objectManager->prototypes().count(spriteName)) {
                 deferredDuplicate = spriteName;
-            else
+            } else {
+                setupCollisionAndPointer(*first, spriteName);
                 objectManager->addObject(spriteName, first.release());
+            }
             continue;
         }
         std::unique_ptr<ObjectBase> tile(objectManager->builder.createObject("TileElement"));
         if (!tile) continue;
         *tile = *pattern;
         tile->collisionProps = nullptr;
+        tile->currentHitbox = nullptr;
         // Its own sprite before the collision setup, so the hitbox is the
         // tile's own and not the first sprite's.
         giveTileItsSprite(*tile, sprite);
-        setupCollisionAndPointer(*tile, spriteName);
+        if (!objectManager->prototypes().count(spriteName)) setupCollisionAndPointer(*tile, spriteName);
         objectManager->addObject(spriteName, tile.release());
     }
     if (!first) return;

@@ -72,7 +72,18 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     reader->getVectorInt("topLeft", workSprite.srcRect.x, workSprite.srcRect.y, 0);
     reader->getInt("topLeftX", workSprite.srcRect.x, 0);
     reader->getInt("topLeftY", workSprite.srcRect.y, 0);
-    reader->getVectorInt("widthHeight", workSprite.srcRect.w, workSprite.srcRect.h, 0);
+    int width = 0, height = 0;
+    if (reader->getVectorInt("widthHeight", width, height, 0) == rc::OK) {
+        const int maxSide = manager->maxTextureSide();
+        if (width > maxSide || height > maxSide) {
+            logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData",
+                       "Sprite size above the largest texture (%d): %d, %d. File: %s, section: %s, key: widthHeight",
+                       maxSide, width, height, reader->getFileName().c_str(), sectionName.c_str());
+        } else {
+            workSprite.srcRect.w = width;
+            workSprite.srcRect.h = height;
+        }
+    }
 
     // A named hitbox, or one covering the sprite; an ancestor's is never kept.
     if (reader->fieldExists("hitbox")) {

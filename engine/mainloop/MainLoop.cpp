@@ -88,7 +88,8 @@ int MainLoop::platformSetup() {
 
 int MainLoop::initSDL() {
     if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
-        logMessage(LOG_TRACE, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
+        // The reason the program cannot start: shown, not only traced.
+        logMessage(LOG_ERROR, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
         return 0;
     }
     return 1;

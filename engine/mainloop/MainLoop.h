@@ -19,6 +19,13 @@ enum MainLoopStatus : int {
     MAINLOOP_RENDERER_FAILED = 3,
 };
 
+// True for the statuses that leave nothing to run (no SDL, no window, no
+// renderer); the program then ends with exit code 1. Any other status,
+// a missing audio device included, lets it run.
+inline bool startUpStopsTheProgram(int status) {
+    return status >= MAINLOOP_PLATFORM_START_FAILED && status <= MAINLOOP_RENDERER_FAILED;
+}
+
 class MainLoop {
 public:
     MainLoop() = default;

@@ -36,6 +36,7 @@ SpriteManager::SpriteManager() { logMessage(LOG_TRACE, "SpriteManager::SpriteMan
 
 SpriteManager::~SpriteManager() {
     animSprites.clear();
+    replacedAnimSprites.clear();
     logMessage(LOG_TRACE, "SpriteManager::~SpriteManager", "Texture Manager destroyed.");
     // Sprites refer to the texture maps' textures, so they go first.
     sprites.clear();
@@ -51,7 +52,9 @@ ReturnCode SpriteManager::initialize(SDL_Renderer* renderer_) {
     renderer = renderer_;
     sprites.clear();
     hitboxes.clear();
+    separateHitboxes.clear();
     animSprites.clear();
+    replacedAnimSprites.clear();
     destroyAllTextures(1);
     return rc::OK;
 }
@@ -71,6 +74,9 @@ void SpriteManager::addAnimSprite(const std::string& name, std::unique_ptr<znAni
     auto found = animSprites.find(name);
     if (found != animSprites.end()) {
         logMessage(LOG_WARNING, "SpriteManager::addAnimSprite", "Anim already loaded: %s", name.c_str());
+        // Prototypes and their instances may play the old one; deleting it
+        // here would leave them pointing at freed frames.
+        if (found->second) replacedAnimSprites.push_back(std::move(found->second));
         found->second = std::move(animSprite);
         return;
     }
@@ -90,6 +96,30 @@ void SpriteManager::checkIfHitboxAlreadyInMap(const std::string& name, const Hit
         }
     }
 }
+
+Hitbox* SpriteManager::addGeneratedHitbox(const std::string& name, const Hitbox& hitbox) {
+    auto found = hitboxes.find(name);
+    if (found == hitboxes.end()) {
+        checkIfHitboxAlreadyInMap(name, hitbox);
+        Hitbox& stored = hitboxes[name];
+        stored = hitbox;
+        return &stored;
+    }
+    logMessage(LOG_WARNING, "SpriteManager::addGeneratedHitbox",
+               "Hitbox name already registered, the generated one is kept apart: %s", name.c_str());
+    separateHitboxes.push_back(hitbox);
+    return &separateHitboxes.back();
+}
+
+int SpriteManager::maxTextureSide() const {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return FALLBACK_MAX_TEXTURE_SIDE;
+    int side = info.max_texture_width;
+    if (info.max_texture_height > 0 && (side <= 0 || info.max_texture_height < side)) side = info.max_texture_height;
+    return side > 0 ? side : FALLBACK_MAX_TEXTURE_SIDE;
+}
+
+int SpriteManager::currentMaxTextureSide() { return instance ? instance->maxTextureSide() : FALLBACK_MAX_TEXTURE_SIDE; }
 
 znTexture* SpriteManager::getTextureMap(const std::string& name) {
     auto found = textureMaps.find(name);

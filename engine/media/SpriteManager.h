@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/ReturnCode.h"
 
@@ -28,10 +30,27 @@ public:
 
     // Stores a copy under the name; a name already present is overwritten.
     void addSprite(const std::string& name, const znSprite& sprite);
-    // Takes the animation; one already stored under the name is deleted.
+    // Takes the animation. One already stored under the name is replaced for
+    // later lookups but kept alive until the registry is emptied: objects
+    // made from it still point at it.
     void addAnimSprite(const std::string& name, std::unique_ptr<znAnimSprite> animSprite);
+    // Stores a hitbox made for an object that names none and returns its
+    // address. It goes under the object's name unless that name is already
+    // registered (by a sprite or hitbox file, say), which is never replaced;
+    // then it is kept apart, with a warning.
+    Hitbox* addGeneratedHitbox(const std::string& name, const Hitbox& hitbox);
     // Reports a name or a geometry already registered; stores nothing.
     void checkIfHitboxAlreadyInMap(const std::string& name, const Hitbox& hitbox);
+
+    // The largest width or height a sprite or a drawn object may have: the
+    // renderer's maximum texture size, or FALLBACK_MAX_TEXTURE_SIDE when it
+    // states none (the software renderer) or there is no renderer. Sizes
+    // from data files above it are refused: drawing them would allocate
+    // gigabytes.
+    int maxTextureSide() const;
+    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = 4096;
+    // The same for the current manager, quietly the fallback without one.
+    static int currentMaxTextureSide();
 
     znTexture* getTextureMap(const std::string& name);
     znSprite* getSprite(const std::string& name);
@@ -46,6 +65,11 @@ public:
     std::map<std::string, znSprite> sprites;
     std::map<std::string, Hitbox> hitboxes;
     std::map<std::string, std::unique_ptr<znAnimSprite>> animSprites;
+    // Animations replaced under their name, still in use by objects.
+    std::vector<std::unique_ptr<znAnimSprite>> replacedAnimSprites;
+    // Generated hitboxes whose object name was taken; a deque keeps their
+    // addresses.
+    std::deque<Hitbox> separateHitboxes;
     SDL_Renderer* renderer = nullptr;
 
 private:

@@ -55,6 +55,7 @@ void AnimObject::resetAnimationPosition() {
     elapsed = 0.0;
     currentFrame = animation->getFrame(0);
     sprite = currentFrame ? animation->getSprite(currentFrame->spriteNumber) : nullptr;
+    scaleHitbox();
     setDisplaySizeForCurrentSprite();
     tintRate[0] = TINT_NOT_STARTED;
     tintRate[1] = tintRate[2] = tintRate[3] = 0.0f;

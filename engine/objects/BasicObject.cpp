@@ -21,6 +21,8 @@ ReturnCode BasicObject::readProperties(INIReader& reader) {
     SpriteManager* manager = SpriteManager::getInstance();
     znSprite* found = manager ? manager->getSprite(spriteName) : nullptr;
     if (!found) return 17;
+    // The scale was read before the sprite was known.
+    if (!scaleFromFileFits(reader, found, spriteScale.x, spriteScale.y)) spriteScale = {1.0f, 1.0f};
     setSprite(found, 0);
     return 0;
 }

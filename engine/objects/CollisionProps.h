@@ -21,6 +21,8 @@ public:
 // Owned by an object prototype and shared with all its instances.
 class ObjCollisionProps : public CollisionProps {
 public:
-    Hitbox* hitbox = nullptr;             // the sprite's hitbox, not owned
+    // The prototype's hitbox when it was built, not owned. Each object keeps
+    // its current one itself (ObjectBase::currentHitbox).
+    Hitbox* hitbox = nullptr;
     uint32_t idleTimeAfterCollision = 1;  // milliseconds
 };

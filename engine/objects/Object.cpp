@@ -1,7 +1,10 @@
 #include "engine/objects/Object.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/data/INIReader.h"
+#include "engine/media/SpriteManager.h"
 #include "engine/media/znSprite.h"
 
 Object& Object::operator=(const Object& other) {
@@ -16,7 +19,9 @@ ReturnCode Object::readProperties(INIReader& reader) {
     if (reader.getVectorReal("velocity", pair[0], pair[1], 0) == 0) velocity = {pair[0], pair[1]};
 
     if (reader.getVectorReal("spriteScale", pair[0], pair[1], 0) == 0) {
-        if (sprite) {
+        if (sprite && !scaleFromFileFits(reader, sprite, pair[0], pair[1])) {
+            // refused, logged
+        } else if (sprite) {
             setSpriteScale(pair[0], pair[1]);
             scaleHitbox();
         } else {
@@ -27,6 +32,8 @@ ReturnCode Object::readProperties(INIReader& reader) {
         if (reader.getReal("spriteScale", scale, 0) == 0) {
             if (!sprite) {
                 spriteScale = {scale, scale};
+            } else if (scale > 0.0f && !scaleFromFileFits(reader, sprite, scale, scale)) {
+                // refused, logged
             } else if (scale > 0.0f) {
                 spriteScale = {scale, scale};
                 applyScaledSpriteSize(scale, scale);
@@ -72,8 +79,31 @@ void Object::assignObjectMembers(const ObjectBase& other) {
     spriteScale = source->spriteScale;
 }
 
+bool Object::scaledSizeFits(const znSprite* target, float scaleX, float scaleY) {
+    if (!target) return true;
+    const double limit = SpriteManager::currentMaxTextureSide();
+    const double w = static_cast<double>(static_cast<float>(target->srcRect.w) * scaleX);
+    const double h = static_cast<double>(static_cast<float>(target->srcRect.h) * scaleY);
+    // Also false for NaN.
+    return std::fabs(w) <= limit && std::fabs(h) <= limit;
+}
+
+bool Object::scaleFromFileFits(const INIReader& reader, const znSprite* target, float scaleX, float scaleY) {
+    if (scaledSizeFits(target, scaleX, scaleY)) return true;
+    logMessage(LOG_ERROR, "Object::readProperties",
+               "Scaled sprite above the largest texture (%d): %.02f, %.02f. File: %s, section: %s, key: spriteScale",
+               SpriteManager::currentMaxTextureSide(), static_cast<double>(scaleX), static_cast<double>(scaleY),
+               reader.getFileName().c_str(), reader.getSelectedSection().c_str());
+    return false;
+}
+
 void Object::applyScaledSpriteSize(float scaleX, float scaleY) {
     if (!sprite) return;
+    if (!scaledSizeFits(sprite, scaleX, scaleY)) {
+        logMessage(LOG_ERROR, "Object::applyScaledSpriteSize", "Scaled sprite above the largest texture (%d): %.02f, %.02f",
+                   SpriteManager::currentMaxTextureSide(), static_cast<double>(scaleX), static_cast<double>(scaleY));
+        return;
+    }
     const int w = static_cast<int>(static_cast<float>(sprite->srcRect.w) * scaleX);
     const int h = static_cast<int>(static_cast<float>(sprite->srcRect.h) * scaleY);
     if (w != destRect.w || h != destRect.h) {

@@ -44,8 +44,13 @@ protected:
     // destRect x and y take the truncated position; raises `changed` when
     // they move.
     void syncDestPosition();
-    // destRect size from the sprite's source size and the scale.
+    // destRect size from the sprite's source size and the scale; a size
+    // beyond the largest texture is refused (logged) and destRect kept.
     void applyScaledSpriteSize(float scaleX, float scaleY);
+    // Whether the sprite scaled so stays within the largest texture.
+    static bool scaledSizeFits(const znSprite* target, float scaleX, float scaleY);
+    // The same, logging a refusal with the reader's file and section.
+    static bool scaleFromFileFits(const INIReader& reader, const znSprite* target, float scaleX, float scaleY);
     // Copies the Object members when `other` is an Object.
     void assignObjectMembers(const ObjectBase& other);
     // Renders the sprite with tint, rotation and flip, then resets the tint.

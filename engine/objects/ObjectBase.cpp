@@ -66,6 +66,7 @@ void ObjectBase::assign(const ObjectBase& other) {
     destRect = other.destRect;
     props = other.props;
     collisionProps = other.collisionProps;
+    currentHitbox = other.currentHitbox;
     colorTint = other.colorTint;
     collisionIdleTime = other.collisionIdleTime;
     rotation = other.rotation;
@@ -73,7 +74,7 @@ void ObjectBase::assign(const ObjectBase& other) {
 }
 
 void ObjectBase::scaleHitbox() {
-    if (collisionProps && sprite) collisionProps->hitbox = sprite->hitbox;
+    if (collisionProps && sprite) currentHitbox = sprite->hitbox;
 }
 
 void ObjectBase::activateColorModifierChanges() {
@@ -102,7 +103,7 @@ Hitbox ObjectBase::getHitBoxWithOffset(const float position[2], const int offset
         return result;
     }
     // Collision properties without a hitbox behave as an empty box at p.
-    if (collisionProps->hitbox) result = *collisionProps->hitbox;
+    if (const Hitbox* hitbox = activeHitbox()) result = *hitbox;
     result.topLeft.x += px;
     result.topLeft.y += py;
     result.bottomRight.x += px;
@@ -115,7 +116,12 @@ void ObjectBase::setNewHitbox(Hitbox* hitbox) {
         logMessage(LOG_ERROR, "ObjectBase::setNewHitbox", "CollisionProps is NULL. Object Type: %s", typeText());
         return;
     }
-    collisionProps->hitbox = hitbox;
+    currentHitbox = hitbox;
+}
+
+const Hitbox* ObjectBase::activeHitbox() const {
+    if (currentHitbox) return currentHitbox;
+    return collisionProps ? collisionProps->hitbox : nullptr;
 }
 
 void ObjectBase::setupCollision(int set) {
@@ -123,6 +129,7 @@ void ObjectBase::setupCollision(int set) {
     if (set == 1 || props.isSet(CLICKABLE)) {
         collisionProps = new ObjCollisionProps();
         props.changeProp(COLLISION_ENABLED, set);
-        scaleHitbox();
+        collisionProps->hitbox = sprite ? sprite->hitbox : nullptr;
+        currentHitbox = collisionProps->hitbox;
     }
 }

@@ -44,7 +44,9 @@ public:
     // Member copy; never copies typeName. Sprite and collision properties
     // are shared, not duplicated.
     virtual void assign(const ObjectBase& other);
-    // Points the collision properties' hitbox at the sprite's hitbox.
+    // Makes the current sprite's hitbox this object's own current hitbox
+    // (when it has collision properties). The shared collision properties
+    // are left alone, so siblings keep theirs.
     virtual void scaleHitbox();
 
     // 1 when the two type names are equal.
@@ -54,18 +56,25 @@ public:
     // every draw resets the modulation right after (resetColorModifiers).
     void activateColorModifierChanges();
     void resetColorModifiers();
-    // The hitbox in screen coordinates; zeros (logged) without collision
-    // properties.
+    // The current hitbox in screen coordinates; zeros (logged) without
+    // collision properties.
     Hitbox getHitBoxWithOffset(const float position[2], const int offset[2]) const;
+    // Sets this object's current hitbox (needs collision properties).
     void setNewHitbox(Hitbox* hitbox);
     // Only for prototypes being built: replaces (never deletes) the
-    // collision properties.
+    // collision properties; their hitbox and the object's current one start
+    // as the sprite's.
     void setupCollision(int set);
+    // The hitbox in force: this object's own, else the collision properties'.
+    const Hitbox* activeHitbox() const;
 
     znCharStr typeName;
     int16_t idTag = 0;
     ObjectProps props;
     ObjCollisionProps* collisionProps = nullptr;  // the prototype's, never owned here
+    // Follows this object's own sprite (an animation's frame), so it is kept
+    // per object and not in the shared collision properties.
+    Hitbox* currentHitbox = nullptr;
     znSprite* sprite = nullptr;
     SDL_Rect destRect{0, 0, 0, 0};
     SDL_Color colorTint{255, 255, 255, 255};

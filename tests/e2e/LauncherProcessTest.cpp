@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +48,7 @@ struct LauncherRun {
 
 // Starts the launcher in `workDir`, waits until its frame loop runs, then
 // delivers `signal` and collects the result.
-LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
+LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber, int idleMilliseconds) {
     LauncherRun result;
     const fs::path exe = TG_LAUNCHER_PATH;
     const fs::path logDir = exe.parent_path() / "logs";
@@ -81,7 +83,7 @@ LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
             return result;
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+    std::this_thread::sleep_for(std::chrono::milliseconds(idleMilliseconds));
     ::kill(child, signalNumber);
     int status = 0;
     for (int i = 0; i < 200 && ::waitpid(child, &status, WNOHANG) != child; ++i)
@@ -97,13 +99,45 @@ LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber) {
     return result;
 }
 
+// Starts the launcher in `workDir` with the given audio driver and waits
+// (at most 30 s) for it to end on its own.
+LauncherRun runLauncherToExit(const fs::path& workDir, const char* audioDriver) {
+    LauncherRun result;
+    const fs::path exe = TG_LAUNCHER_PATH;
+    const fs::path errFile = fs::temp_directory_path() / ("tg_e2e_exit_stderr_" + std::to_string(::getpid()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(workDir.c_str()) != 0) _exit(126);
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!std::freopen(errFile.c_str(), "w", stderr)) _exit(125);
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.stderrText = readAll(errFile);
+    fs::remove(errFile);
+    return result;
+}
+
 }  // namespace
 
 TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
     const char* root = std::getenv("TG_REPO_ROOT");
     ASSERT_NE(root, nullptr);
-    const LauncherRun run = runLauncherAndSignal(root, SIGTERM);
+    const LauncherRun run = runLauncherAndSignal(root, SIGTERM, 2500);  // idle for many frames
     EXPECT_EQ(run.exitCode, 0) << run.stderrText << run.log;
     for (const char* line : {"!T! SDL_main: Creating MainLoop", "!T! MainLoop::init: Developer Helper Tools ON",
                              "!T! MainLoop::createRenderer: Renderer created. Renderer flags: ",
@@ -112,11 +146,39 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
                              "!T! SDL_main: Exiting from program."})
         EXPECT_NE(run.log.find(line), std::string::npos) << "missing: " << line << "\n" << run.log;
     EXPECT_NE(run.log.find("!T! MainLoop::handleWindowEvents: Window 1 shown"), std::string::npos) << run.log;
-    // Start-up can take over a second (sanitizer builds); then the first
-    // frame rightly reports the platform's start-up events as pending.
+    // Idle, the launcher logs no error, with allowances for now:
+    // - Start-up can take over a second (sanitizer builds); then the first
+    //   frame rightly reports as pending the events the platform queued
+    //   during start-up, before it discards them: window events (512) and
+    //   the audio devices it announces (4352). Each is reported once.
+    // - The pointer motion (1024) the platform posts when the window opens
+    //   under the pointer stays queued until the scenes take user input.
+    // TODO(scenes): with the act manager taking input, drop both, move the
+    // mouse during the run and expect no error line at all.
+    const std::regex pending(R"(EventManager::getNumOfEventsInQueue: Pending Events\[(\d)\]: (\d+), timestamp: (\d+)$)");
+    std::map<std::string, int> reports;  // "type timestamp place" -> lines
     std::istringstream lines(run.log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("!E! ") != std::string::npos) {
-            EXPECT_NE(line.find("EventManager::getNumOfEventsInQueue: Pending Events["), std::string::npos) << line;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("!E! ") == std::string::npos) continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, pending)) << line;
+        const std::string type = match[2];
+        EXPECT_TRUE(type == "512" || type == "4352" || type == "1024") << line;
+        ++reports[type + " " + std::string(match[3]) + " " + std::string(match[1])];
+    }
+    for (const auto& [event, count] : reports) {
+        if (event.rfind("1024 ", 0) != 0) {
+            EXPECT_EQ(count, 1) << "reported every frame: " << event;
         }
+    }
+}
+
+TEST(LauncherProcess, PlatformThatCannotStartEndsWithCodeOneAndSaysWhy) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const char* root = std::getenv("TG_REPO_ROOT");
+    ASSERT_NE(root, nullptr);
+    const LauncherRun run = runLauncherToExit(root, "no-such-audio-driver");
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText << run.log;
+    // The reason reaches the user (standard error), not only the trace.
+    EXPECT_NE(run.stderrText.find("!E! MainLoop::initSDL: SDL_Init Error: "), std::string::npos) << run.stderrText;
 }

@@ -166,6 +166,20 @@ TEST_F(ObjectCollisionGroupsTest, SecondActGivesEveryGroupNewHigherBits) {
     EXPECT_EQ(propsOf("Rock").collidesWithMask, 2u | 8u);  // masks are only ever OR-ed
 }
 
+TEST_F(ObjectCollisionGroupsTest, CollidesWithNameNoObjectDeclaredUsesUpNoBit) {
+    addPrototype("Rock");
+    addPrototype("Ship");
+    ObjectCollisionPropsProcessor processor;
+    processor.addObjectCollisionInfo("Rock", "Rock", {"Ghost", "Ship"});
+    processor.addObjectCollisionInfo("Ship", "Ship", {"Ghost"});
+    runAfterActLoad(processor);
+    runAfterActLoad(processor);  // a second act load hands out bits again
+    EXPECT_EQ(processor.groupId("Ghost"), 0u);
+    EXPECT_EQ(propsOf("Rock").groupMask, 4u);
+    EXPECT_EQ(propsOf("Ship").groupMask, 8u);
+    EXPECT_EQ(propsOf("Ship").collidesWithMask, 0u);
+}
+
 TEST_F(ObjectCollisionGroupsTest, OverflowLogsFromTheThirtySecondBitOnAndRestartsNextLoad) {
     ObjectCollisionPropsProcessor processor;
     for (int i = 0; i < 34; ++i) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -124,7 +125,45 @@ TEST(Stamps, Shapes) {
     EXPECT_TRUE(std::regex_match(getTimeStamp(), std::regex(R"(\d{2}:\d{2}:\d{2})"))) << getTimeStamp();
 }
 
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old, had_ = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            ::setenv(name_.c_str(), saved_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, saved_;
+    bool had_ = false;
+};
+
+TEST(InitLog, FileOutputOnlyForTheSwitchValueOne) {
+    struct Case {
+        const char* value;
+        int wanted;
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"yes", 0}, {"1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        ScopedEnv env("TG_LOG_TO_FILE", c.value);
+        SdlLogSpy spy;
+        initLog();
+        EXPECT_EQ(logToFile, c.wanted);
+        enableLogFile(0);
+    }
+}
+
 TEST(InitLog, PreparesTheFolderAndReportsTheFileButWritesNothing) {
+    ScopedEnv env("TG_LOG_TO_FILE", nullptr);  // the caller's setting must not matter
     SdlLogSpy spy;
     initLog();
     initLog();  // twice: the existing folder is fine

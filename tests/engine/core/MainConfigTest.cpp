@@ -29,6 +29,9 @@ TEST(MainConfig, FrameTimeIsSinglePrecisionAndFiniteForZero) {
     EXPECT_EQ(MainConfig::frameTimeFor(30), static_cast<double>(1000.0f / 30.0f));
     EXPECT_EQ(MainConfig::frameTimeFor(200), 5.0);
     EXPECT_EQ(MainConfig::frameTimeFor(0), MainConfig::frameTimeFor(30));
+    EXPECT_EQ(MainConfig::frameTimeFor(1), 1000.0);
+    // Outside 1 to 200 the limiter paces 30 frames a second; logic follows.
+    for (uint16_t fps : {201, 1000, 1001, 65535}) EXPECT_EQ(MainConfig::frameTimeFor(fps), MainConfig::frameTimeFor(30)) << fps;
 }
 
 TEST(MainConfig, LifecycleMessagesAndFileReaderHook) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -49,21 +50,31 @@ TEST(Platform, PosixTranslationOfStart) {
 #ifndef _WIN32
 TEST(Platform, StartsADetachedProgramAndGoesOn) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "tg_platform_start";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this run alone: the default and sanitizer trees run at once.
+    std::string pattern = (fs::temp_directory_path() / "tg_platform_start_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
     const fs::path script = dir / "prog.sh";
+    const fs::path go = dir / "go";
     const fs::path marker = dir / "ran";
     {
+        // The program waits for "go", which the test writes only once the
+        // start returned: a start that waited for the program would see it
+        // give up instead.
         std::ofstream out(script);
-        out << "#!/bin/sh\nsleep 0.2\necho ok > '" << marker.string() << "'\n";
+        out << "#!/bin/sh\ni=0\nwhile [ ! -e '" << go.string() << "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+            << "if [ -e '" << go.string() << "' ]; then echo go > '" << marker.string() << ".tmp'; else echo gave-up > '"
+            << marker.string() << ".tmp'; fi\nmv '" << marker.string() << ".tmp' '" << marker.string() << "'\n";
     }
     fs::permissions(script, fs::perms::owner_all);
-    const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(platform::startHidden("cmd /c start " + script.string()));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));  // did not wait for it
-    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(marker));
+    std::ofstream(go) << "go\n";
+    for (int i = 0; i < 1000 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(marker));
+    std::ifstream in(marker);
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "go");
     EXPECT_FALSE(platform::startHidden("tg-no-such-program-here --flag"));
     fs::remove_all(dir);
 }

@@ -57,6 +57,15 @@ TEST(znCharStr, EqualityAndCopies) {
     EXPECT_STREQ(copy.c_str(), "Sound");
     copy = copy;  // self-assignment keeps the value
     EXPECT_STREQ(copy.c_str(), "Sound");
+    copy = copy.c_str();  // from its own text, too
+    EXPECT_STREQ(copy.c_str(), "Sound");
+    EXPECT_EQ(copy.length(), 5);
+    copy = copy.c_str() + 2;  // a tail of its own text
+    EXPECT_STREQ(copy.c_str(), "und");
+    const std::string longText(150, 'x');
+    znCharStr full(longText.c_str());
+    full = full.c_str();
+    EXPECT_EQ(std::string(full.c_str()), std::string(99, 'x'));
     znCharStr empty;
     copy = empty;
     EXPECT_EQ(copy.c_str(), nullptr);

@@ -1,4 +1,5 @@
 #include "engine/data/INIParser.h"
+#include "engine/data/INIReader.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,26 @@ TEST_P(ParserCases, BuildsExpectedDocument) {
 
 INSTANTIATE_TEST_SUITE_P(INIParser, ParserCases, ::testing::ValuesIn(parseCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(INIParser, KeylessHeadersAreListedApartAndLeaveTheDocumentAlone) {
+    const std::string text = "[Config]\n[A]\nx=1\n[B]\n; nothing\n[A]\ny=2\n[C]\n";
+    Document plain = parse(text);
+    Document withList;
+    IniSectionOrder keyless;
+    INIParser parser;
+    withList.result = parser.parseText("memory.ini", text, withList.sections, withList.order, &keyless);
+    EXPECT_EQ(withList.result, 0);
+    EXPECT_EQ(withList.order, plain.order);
+    EXPECT_EQ(withList.sections, plain.sections);
+    EXPECT_EQ(withList.order, (IniSectionOrder{"A", "A"}));
+    EXPECT_EQ(keyless, (IniSectionOrder{"Config", "B", "C"}));
+
+    auto reader = INIReader::fromText("memory.ini", text);
+    ASSERT_NE(reader, nullptr);
+    for (const char* name : {"Config", "A", "B", "C"}) EXPECT_TRUE(reader->sectionDeclared(name)) << name;
+    EXPECT_FALSE(reader->sectionDeclared("D"));
+    EXPECT_FALSE(reader->setSection(0, "Config"));  // declared, yet nothing to select
+}
 
 TEST(INIParser, DuplicateAndBadLinesAreLoggedWithTheRawLine) {
     tgtest::LogCapture log;

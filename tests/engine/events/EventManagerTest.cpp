@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+#include <string>
+
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
 #include "tests/support/LogCapture.h"
@@ -65,15 +69,58 @@ TEST_F(EventManagerTest, MousePositionsArriveInLogicalCoordinates) {
 }
 
 TEST_F(EventManagerTest, InvalidCorrectorIsRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float horizontal, vertical;
+        const char* shown;
+    } cases[] = {
+        {0.0f, 3.0f, "0.00, 3.00"}, {3.0f, 0.0f, "3.00, 0.00"}, {-1.0f, 1.0f, "-1.00, 1.00"},
+        {1.0f, -1.0f, "1.00, -1.00"}, {nan, 1.0f, "nan, 1.00"},   {1.0f, nan, "1.00, nan"},
+    };
     EventManager* m = EventManager::getInstance();
-    m->setMousePositionCorrector(2.0f, 2.0f);
-    tgtest::LogCapture capture;
-    m->setMousePositionCorrector(0.0f, 3.0f);
-    EXPECT_TRUE(capture.contains("!E! EventManager::setMousePositionCorrector: Received Mouse Position Corrector is invalid: 0.00, 3.00"));
-    push(mouse(SDL_MOUSEBUTTONUP, 10, 10));
-    znEvent e;
-    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONUP, e), 1);
-    EXPECT_EQ(e.event.button.x, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        m->setMousePositionCorrector(2.0f, 4.0f);
+        tgtest::LogCapture capture;
+        m->setMousePositionCorrector(c.horizontal, c.vertical);
+        EXPECT_TRUE(capture.contains(std::string("!E! EventManager::setMousePositionCorrector: Received Mouse Position "
+                                                 "Corrector is invalid: ") +
+                                     c.shown))
+            << capture.dump();
+        // The previous ratios stay in force for both axes.
+        push(mouse(SDL_MOUSEBUTTONUP, 10, 20));
+        znEvent e;
+        ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONUP, e), 1);
+        EXPECT_EQ(e.event.button.x, 5);
+        EXPECT_EQ(e.event.button.y, 5);
+    }
+}
+
+TEST_F(EventManagerTest, UnusedEventKindsAreDiscardedInputQuitAndUserEventsStay) {
+    // (System-window events cannot be pushed without a message; they lie in
+    // the same discarded range as window events.)
+    const uint32_t dropped[] = {SDL_APP_LOWMEMORY,    SDL_LOCALECHANGED, SDL_DISPLAYEVENT,         SDL_WINDOWEVENT,
+                                SDL_CLIPBOARDUPDATE,  SDL_DROPFILE,      SDL_AUDIODEVICEADDED,     SDL_SENSORUPDATE,
+                                SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
+    const uint32_t kept[] = {SDL_QUIT, SDL_KEYDOWN, SDL_KEYMAPCHANGED, SDL_MOUSEMOTION, SDL_MULTIGESTURE, SDL_USEREVENT,
+                             CHANGE_ACT};
+    for (uint32_t type : dropped) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        push(e);
+    }
+    for (uint32_t type : kept) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        push(e);
+    }
+    EventManager::getInstance()->discardUnusedEvents();
+    SDL_Event left[32];
+    const int count = SDL_PeepEvents(left, 32, SDL_PEEKEVENT, 0, 0xFFFF);
+    ASSERT_EQ(count, static_cast<int>(std::size(kept)));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(left[i].type, kept[i]) << i;
 }
 
 TEST_F(EventManagerTest, TakingUserInputLeavesAWaitingQuit) {

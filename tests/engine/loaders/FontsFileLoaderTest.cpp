@@ -115,4 +115,37 @@ TEST_F(FontsFile, AFontFileNamedTwiceLoadsOnceAndLaterNamesReplace) {
     EXPECT_EQ(fonts->getFont("f")->pointSize, 20);
 }
 
+TEST_F(FontsFile, SystemFontFileListedLaterStillRegistersItsFonts) {
+    write("ui.fonts", "[menu]\nfilename = fonts/sans.ttf\nsize = 16\nfont color = 0 0 0 255\n"
+                      "[hint]\nfilename = fonts/sans.ttf\nsize = 9\nfont color = 0 0 0 255\n");
+    FontsFileLoader::loadSystemFont("ui.fonts");
+    EXPECT_EQ(fonts->systemFont.pointSize, 16);
+    ASSERT_EQ(FontsFileLoader().processFile("ui.fonts"), 0);
+    ASSERT_NE(fonts->getFont("menu"), nullptr);
+    ASSERT_NE(fonts->getFont("hint"), nullptr);
+    EXPECT_EQ(fonts->getFont("hint")->pointSize, 9);
+}
+
+TEST_F(FontsFile, SizeOutsideItsBoundsIsRefusedNamingFileAndKey) {
+    struct Case {
+        const char* size;
+        int kept;
+        bool refused;
+    } cases[] = {{"1", 1, false}, {"512", 512, false}, {"513", 10, true}, {"20000", 10, true},
+                 {"0", 10, true},  {"-4", 10, true}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string file = "size" + std::to_string(index++) + ".fonts";
+        write(file, std::string("[f]\nfilename = fonts/sans.ttf\nsize = ") + c.size + "\nfont color = 0 0 0 255\n");
+        tgtest::LogCapture log;
+        ASSERT_EQ(FontsFileLoader().processFile(file), 0);
+        ASSERT_NE(fonts->getFont("f"), nullptr);
+        EXPECT_EQ(fonts->getFont("f")->pointSize, c.kept);
+        const std::string message = std::string("!E! FontsFileLoader::readFont: Font size out of range (1 to 512): ") + c.size +
+                                    ", keeping 10. File: " + file + ", section: f, key: size";
+        EXPECT_EQ(log.count(message), c.refused ? 1 : 0) << log.dump();
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +58,23 @@ SDL_Point clickArrivesAt(MainLoop& loop, int x, int y) {
     click.button.x = x;
     click.button.y = y;
     SDL_PushEvent(&click);
+    znEvent taken;
+    if (EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken) != 1) return {-9999, -9999};
+    return {taken.event.button.x, taken.event.button.y};
+}
+
+// Posts a finger release at the window fraction (fx, fy) with touch-to-mouse
+// on and returns where the mouse release made of it arrives.
+SDL_Point touchArrivesAt(MainLoop& loop, float fx, float fy) {
+    EventManager::setTouchToMouse(true);
+    SDL_Event finger;
+    SDL_zero(finger);
+    finger.type = SDL_FINGERUP;
+    finger.tfinger.windowID = SDL_GetWindowID(loop.window());
+    finger.tfinger.x = fx;
+    finger.tfinger.y = fy;
+    SDL_PushEvent(&finger);
+    EventManager::setTouchToMouse(false);
     znEvent taken;
     if (EventManager::getInstance()->getEventFromQueue(SDL_MOUSEBUTTONUP, taken) != 1) return {-9999, -9999};
     return {taken.event.button.x, taken.event.button.y};
@@ -161,4 +179,65 @@ TEST(WindowEventTrace, OneLinePerSubKind) {
         e.data2 = -20;
         EXPECT_EQ(describeWindowEvent(e), c.text);
     }
+}
+
+TEST(MainLoop, TouchAndClickAtOneSpotArriveAtOneLogicalPosition) {
+    // Letterboxed (the defaults: 640x480 window, 1280x720 logical) and
+    // stretched (640x480 window, 320x240 logical).
+    for (const char* config : {"", kNoLetterbox}) {
+        SCOPED_TRACE(*config ? "stretched" : "letterbox");
+        InResourceTree tree(config);
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        for (const SDL_Point spot : {SDL_Point{320, 240}, SDL_Point{64, 300}}) {
+            const SDL_Point click = clickArrivesAt(loop, spot.x, spot.y);
+            const SDL_Point touch = touchArrivesAt(loop, static_cast<float>(spot.x) / 640.0f, static_cast<float>(spot.y) / 480.0f);
+            EXPECT_EQ(touch.x, click.x) << spot.x << "," << spot.y;
+            EXPECT_EQ(touch.y, click.y) << spot.x << "," << spot.y;
+        }
+    }
+}
+
+TEST(MainLoop, FrameTimeFollowsTheLimitersRateRule) {
+    struct Case {
+        const char* fps;
+        double frameTime;
+    } cases[] = {{"1", 1000.0}, {"200", 5.0}, {"0", 1000.0f / 30.0f}, {"201", 1000.0f / 30.0f},
+                 {"1000", 1000.0f / 30.0f}, {"5000", 1000.0f / 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        std::string config = kNoLetterbox;
+        config.replace(config.find("Desired FPS = 30"), 16, std::string("Desired FPS = ") + c.fps);
+        InResourceTree tree(config);
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        EXPECT_DOUBLE_EQ(MainConfig::getInstance()->frameTime, c.frameTime);
+        EXPECT_DOUBLE_EQ(MainConfig::getInstance()->frameTime, static_cast<double>(loop.limiter()->frameTime()));
+    }
+}
+
+TEST(MainLoop, StartUpThatCannotRunEndsTheProgram) {
+    struct Case {
+        int status;
+        bool stops;
+    } cases[] = {{MAINLOOP_OK, false},          {MAINLOOP_PLATFORM_START_FAILED, true}, {MAINLOOP_WINDOW_FAILED, true},
+                 {MAINLOOP_RENDERER_FAILED, true}, {5, false}};  // 5: no audio device, runs silently
+    for (const Case& c : cases) EXPECT_EQ(startUpStopsTheProgram(c.status), c.stops) << c.status;
+}
+
+TEST(MainLoop, PlatformStartFailureIsReportedAsAnError) {
+    InResourceTree tree("");
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    tgtest::LogCapture capture;
+    {
+        TestLoop loop;
+        EXPECT_EQ(loop.init(), MAINLOOP_PLATFORM_START_FAILED);
+    }
+    if (previous)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(capture.contains("!E! MainLoop::initSDL: SDL_Init Error: ")) << capture.dump();
 }

@@ -148,9 +148,10 @@ TEST_F(SpriteManagerTest, LookupsOfUnknownNamesLogAndGiveNull) {
                                                "!E! SpriteManager::getHitboxRef: No Hitbox found with name: h"}));
 }
 
-TEST_F(SpriteManagerTest, AddAnimSpriteReplacesAndDeletesTheOldOne) {
+TEST_F(SpriteManagerTest, AddAnimSpriteReplacesButKeepsTheOldOneForItsUsers) {
     auto first = std::make_unique<znAnimSprite>();
     first->tintTimes[1] = 1;
+    const znAnimSprite* firstRaw = first.get();
     manager->addAnimSprite("walk", std::move(first));
     auto second = std::make_unique<znAnimSprite>();
     znAnimSprite* secondRaw = second.get();
@@ -158,6 +159,8 @@ TEST_F(SpriteManagerTest, AddAnimSpriteReplacesAndDeletesTheOldOne) {
     manager->addAnimSprite("walk", std::move(second));
     EXPECT_EQ(log.count("!W! SpriteManager::addAnimSprite: Anim already loaded: walk"), 1);
     EXPECT_EQ(manager->getAnimSprite("walk"), secondRaw);
+    // Objects made from the first still read it until the registry empties.
+    EXPECT_EQ(firstRaw->tintTimes[1], 1);
 }
 
 TEST(SpriteManagerSingleton, LifecycleMessages) {

@@ -222,6 +222,19 @@ TEST_F(AnimObjectFileTest, InstanceCopiesAnimationsAndRestartsThePrototypes) {
     EXPECT_EQ(instance.sprite, SpriteManager::getInstance()->getSprite("b"));
     EXPECT_EQ(prototype.sprite, SpriteManager::getInstance()->getSprite("a"));
 
+    // A prototype without a current animation gives an instance without
+    // one, which updates and draws nothing from the prototype's map.
+    AnimObject idle;
+    ASSERT_EQ(idle.readProperties(*objtest::section("animations = idle\nsetAnimationToPlay = none\nplayAnimation = true\n")), 0);
+    ASSERT_FALSE(idle.hasCurrentAnimation());
+    AnimObject copy;
+    static_cast<ObjectBase&>(copy) = idle;
+    EXPECT_FALSE(copy.hasCurrentAnimation());
+    EXPECT_EQ(copy.currentFrame, nullptr);
+    EXPECT_EQ(copy.currentAnimationName(), "");
+    copy.update(500);
+    EXPECT_FALSE(copy.hasCurrentAnimation());
+
     tgtest::LogCapture log;
     BasicObject basic;
     basic.typeName = "BasicObject";

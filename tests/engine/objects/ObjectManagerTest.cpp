@@ -121,6 +121,19 @@ TEST_F(ObjectManagerTest, DestructionDeletesEachPrototypesPropsOnce) {
     EXPECT_TRUE(log.contains("!E! ObjectManager::getInstance: Object Manager is not yet created."));
 }
 
+TEST_F(ObjectManagerTest, PropsSharedByTwoPrototypesAreFreedOnce) {
+    int deleted = 0;
+    auto* shared = new CountedProps(deleted);
+    for (const char* name : {"Left", "Right"}) {
+        ObjectBase* prototype = tile(0);
+        prototype->collisionProps = shared;
+        manager->addObject(name, prototype);
+    }
+    ObjectManager::destroyManager();
+    EXPECT_EQ(deleted, 1);
+    manager = ObjectManager::createManager();  // for TearDown
+}
+
 TEST(ObjectBuilderTest, RegistersTheObjectTypesOnceEach) {
     ObjectBuilder builder;
     for (const char* type : {"BasicObject", "AnimObject", "TileElement"}) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/AnimObject.h"
 #include "engine/objects/BasicObject.h"
@@ -314,6 +315,15 @@ TEST(ObjectHitboxTest, HitboxWithOffsetAndMissingCollisionProps) {
 
     ObjCollisionProps props;
     object->collisionProps = &props;
+    // Collision properties without any hitbox: an empty box at the spot.
+    log.clear();
+    const Hitbox empty = object->getHitBoxWithOffset(position, offset);
+    EXPECT_EQ(empty.topLeft.x, 9.5f);
+    EXPECT_EQ(empty.topLeft.y, 22.0f);
+    EXPECT_EQ(empty.bottomRight.x, 9.5f);
+    EXPECT_EQ(empty.bottomRight.y, 22.0f);
+    EXPECT_EQ(log.countLevel(LOG_ERROR), 0) << log.dump();
+
     object->setNewHitbox(&hitbox);
     const Hitbox moved = object->getHitBoxWithOffset(position, offset);
     EXPECT_EQ(moved.topLeft.x, 10.5f);
