@@ -30,8 +30,8 @@ public:
         info.y += static_cast<float>(offset[1]);
         return info;
     }
-    void onObjectCollision(const CollisionRecord& record) override { hits.emplace_back(record.index, record.other); }
-    void onTileCollisions(ObjectCollisionDetector& detector) override {
+    void onObjectCollision(const CollisionRecord& record) override { hits.emplace_back(record.objectIndex, record.other); }
+    void onTileCollisions(CollisionDetectorBase& detector) override {
         for (const CollisionRecord& record : detector.getTileHits()) tileHits.push_back(record);
     }
     void collectCollisionTiles(float x, float y, int w, int h) override { tileRequests.push_back({x, y, float(w), float(h)}); }
@@ -235,7 +235,7 @@ TEST(ObjectCollisionDetectorTest, TilesUnderTheObjectAreCollectedAndHitsHandedOv
     ASSERT_EQ(top.tileHits.size(), 2u);
     EXPECT_EQ(top.tileHits[0].other, tileA);
     EXPECT_EQ(top.tileHits[1].other, tileB);
-    EXPECT_FLOAT_EQ(top.tileHits[1].x, 10.0f);
+    EXPECT_FLOAT_EQ(top.tileHits[1].otherX, 10.0f);
     EXPECT_TRUE(top.hits.empty());
     EXPECT_EQ(mover->collisionIdleTime, NEVER_COLLIDED) << "tile hits leave the idle time alone";
     ASSERT_EQ(tiles.hits.size(), 1u);  // only the first tile collides with the object's group

@@ -23,7 +23,7 @@ using objtest::section;
 
 // The messages buttons send, kept in place of the act manager's queue.
 std::vector<std::unique_ptr<SceneMsg>> posted;
-void keepPosted(SceneMsg* message) { posted.emplace_back(message); }
+void keepPosted(void*, SceneMsg* message) { posted.emplace_back(message); }
 
 // Sprite, animation, object and audio managers with a resting animation
 // "rest" (one looping 40 x 10 frame) and a press animation "press" (two
@@ -39,7 +39,7 @@ protected:
         AudioManager::createManager();
         messageTypes.registerFactory(SCENE_MSG_SEND_STRING, new SceneMsgFactory<SceneMsgSendString>());
         messageTypes.registerFactory(SCENE_MSG_CLOSE_SCENE, new SceneMsgFactory<SceneMsgCloseScene>());
-        SceneMsgOutlet::connect(&messageTypes, keepPosted);
+        SceneMsgOutlet::connect(&messageTypes, keepPosted, nullptr);
         posted.clear();
 
         sprites->addSprite("restFrame", objtest::makeSprite(nullptr, 40, 10, nullptr));
