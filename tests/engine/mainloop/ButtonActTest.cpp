@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/events/EventManager.h"
@@ -31,6 +32,7 @@ protected:
                           "Screen Size = 320, 240\nDesired FPS = 60\nFullscreen = no\nLetterbox = no\nWindow Name = t\n"
                           "Sprite Scaling = nearest\n[AudioConfig]\nFrequency = 22050\nChannels = 2\nChunksize = 1024\n"
                           "[Startup]\nStarting Act =\n");
+        std::filesystem::create_directories(dir.path() / "resources" / "img");
         ASSERT_TRUE(mediatest::writePng((dir.path() / "resources" / "img" / "ui.png").string(), 32, 8));
         dir.writeResource("ui.sprites", "[TextureMapData]\nfilename = img/ui.png\n[command:Slice btn]\nwidthHeight = 16, 8\nnumOfItems = 2\n");
         dir.writeResource("ui.anims",

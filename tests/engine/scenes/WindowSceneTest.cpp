@@ -309,7 +309,7 @@ TEST_F(DialogWindowTest, PiecesFrameTheInnerArea) {
 
 TEST_F(DialogWindowTest, TintVisibilityAndBadPieceCounts) {
     tgtest::LogCapture log;
-    ASSERT_EQ(build("centerAreaTopLeft = 10, 10\ncenterAreaSize = 20, 20\ncolorTint = 9, 8, 7, 6\nvisible = false\n"
+    ASSERT_EQ(build("centerAreaTopLeft = 10, 10\ncenterAreaSize = 20, 20\ncolorTint = 9 8 7 6\nvisible = false\n"
                     "straightObjects = L, R, T\ncenterObject = C\ncornerObjects = TL, TR, BL, BR\n"),
               0);
     EXPECT_TRUE(log.contains("!E! DialogWindowBuilder::readFourNames: Invalid number of items in straightObjects: 3")) << log.dump();
