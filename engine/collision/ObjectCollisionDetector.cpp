@@ -101,13 +101,17 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
         }
 
         Snapshot& snapshotB = snapshotOf(j, *sceneB);
+        // Object A's values stay in locals over the inner loop; only a hit
+        // (rare) changes its idle time.
+        const Entry a = snapshotA.entries[entryA];
+        bool aReady = a.idleTime >= a.idleAfterCollision;
+        Entry* entries = snapshotB.entries.data();
         const size_t first = (j == sceneIndexA) ? entryA + 1 : 0;
         const size_t last = snapshotB.entries.size();
         for (size_t b = first; b < last; ++b) {
-            Entry& a = snapshotA.entries[entryA];
-            Entry& other = snapshotB.entries[b];
-            const bool bHitsA = other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0;
-            const bool aHitsB = a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0;
+            Entry& other = entries[b];
+            const bool bHitsA = (other.collidesWithMask & a.groupMask) != 0 && other.idleTime >= other.idleAfterCollision;
+            const bool aHitsB = aReady && (a.collidesWithMask & other.groupMask) != 0;
             if (!bHitsA && !aHitsB) continue;
             // Strict overlap on both axes: shared edges are no hit.
             if (!(a.left < other.right && a.top < other.bottom && other.left < a.right && other.top < a.bottom)) continue;
@@ -119,7 +123,8 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
             if (aHitsB) {
                 const ObjectPositionInfo& infoB = snapshotB.infos[b];
                 sceneA.onObjectCollision(CollisionRecord{static_cast<int32_t>(indexA), infoB.object, infoB.x, infoB.y});
-                setIdleTime(a, snapshotA.infos[entryA], 0);
+                setIdleTime(snapshotA.entries[entryA], snapshotA.infos[entryA], 0);
+                aReady = a.idleAfterCollision == 0;
             }
         }
         sceneA.onCollisionCheckDone(indexA);
