@@ -24,7 +24,7 @@ void ObjectCollisionDetector::setEndSceneIndex(int32_t index) {
 }
 
 const Hitbox* ObjectCollisionDetector::currentHitbox(const ObjectBase& object) {
-    return object.collisionProps ? object.collisionProps->hitbox : nullptr;
+    return object.activeHitbox();
 }
 
 bool ObjectCollisionDetector::takesPart(const ObjectBase& object) {
