@@ -126,6 +126,29 @@ TEST(ObjectCollisionDetectorTest, HitboxCornersAndDrawerOffsetsPlaceTheBoxes) {
     EXPECT_TRUE(below.hits.empty());
 }
 
+TEST(ObjectCollisionDetectorTest, EachInstanceCollidesWithItsOwnCurrentHitbox) {
+    // Two instances share one set of collision properties (as instances of
+    // one prototype do); the second shows a larger frame with a wider box.
+    std::vector<CollisionScene*> scenes;
+    RecordingScene scene(1, 1);
+    scenes.push_back(&scene);
+    scene.add(0.0f, 0.0f, &box10, 1, 1);
+    BasicObject* wide = scene.add(15.0f, 0.0f, &box10, 1, 1);
+    wide->collisionProps = scene.objects[0]->collisionProps;
+    ObjectCollisionDetector detector(scenes);
+    detector.detectCollisions(16);
+    EXPECT_TRUE(scene.hits.empty());
+
+    const Hitbox reachesBack{{-8, 0}, {10, 10}};  // from x = 7 on screen
+    wide->currentHitbox = const_cast<Hitbox*>(&reachesBack);
+    detector.detectCollisions(16);
+    EXPECT_EQ(scene.hits.size(), 2u);
+    EXPECT_EQ(scene.objects[0]->activeHitbox(), &box10);  // the sibling keeps its own
+    const int noOffset[2] = {0, 0};
+    EXPECT_TRUE(pointerHitsObject(*wide, 8, 5, noOffset));
+    EXPECT_FALSE(pointerHitsObject(*scene.objects[0], 12, 5, noOffset));
+}
+
 TEST(ObjectCollisionDetectorTest, AnOverlappingObjectRestsForItsIdleTimeAfterEachHit) {
     std::vector<CollisionScene*> scenes;
     RecordingScene scene(1, 1);
