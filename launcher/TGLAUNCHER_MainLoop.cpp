@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
+#include "engine/profiler/Profiler.h"
 
 std::string currentLanguage = "HUN";
 
@@ -45,6 +46,7 @@ int TGLAUNCHER_MainLoop::run() {
         updateLogic(elapsed);
         playQueuedSounds();
         elapsed = limiter_->waitForNextFrame();
+        if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->cycleEnded();
         customCycleStep();
         elapsed = correctStalledElapsed(elapsed, MainConfig::getInstance()->frameTime);
         if (events->isEventInQueue(SDL_QUIT)) break;

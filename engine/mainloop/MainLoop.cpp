@@ -15,6 +15,7 @@
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
+#include "engine/profiler/Profiler.h"
 
 namespace {
 // Created at the start of init and kept until shut-down; every caller below
@@ -51,6 +52,14 @@ int MainLoop::init() {
 
     limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
     registerSceneMsgTypes();
+
+    // Timings are shown on screen but not logged; the application may
+    // switch both off.
+    if (Profiler* profiler = Profiler::createProfiler()) {
+        profiler->renderer = renderer_;
+        profiler->displayOn = 1;
+        profiler->logCycleText = 0;
+    }
 
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
@@ -161,6 +170,7 @@ void MainLoop::handleWindowEvents() {
 void MainLoop::drawFrame() {
     SDL_SetRenderTarget(renderer_, screenTexture_);
     SDL_RenderClear(renderer_);
+    if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->draw();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -198,5 +208,6 @@ MainLoop::~MainLoop() {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     LoadedFiles::destroy();
+    if (Profiler::instanceIfCreated()) Profiler::destroyProfiler();
     SDL_Quit();
 }

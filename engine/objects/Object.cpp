@@ -1,6 +1,7 @@
 #include "engine/objects/Object.h"
 
 #include "engine/core/Log.h"
+#include "engine/profiler/Profiler.h"
 #include "engine/data/INIReader.h"
 #include "engine/media/znSprite.h"
 
@@ -114,6 +115,9 @@ void Object::draw(SDL_Renderer* renderer) {
         return;
     }
     if (props.isSet(VISIBLE)) callDrawMethodAndModifiers(renderer);
+    Profiler* profiler = Profiler::instanceIfCreated();
+    if (profiler && profiler->displayOn == 1 && collisionProps && collisionProps->hitbox)
+        profiler->addHitboxOutline(destRect.x, destRect.y, *collisionProps->hitbox);
 }
 
 void Object::drawWithOffset(SDL_Renderer* renderer, const int offset[2]) {

@@ -1,0 +1,12 @@
+#include "launcher/LanguageConfigFileLoader.h"
+
+ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
+    // The file is read afresh each time: it is not a media file.
+    const ReturnCode status = openReader(fileName, 0);
+    if (status != rc::OK) {
+        deleteReader();
+        return status;
+    }
+    if (!reader->setSection(1, "Config")) return rc::NO_VALID_SECTION;
+    return reader->getString("language", language, 1);
+}
