@@ -31,6 +31,14 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
 int TGLAUNCHER_MainLoop::run() {
     EventManager* events = EventManager::getInstance();
     uint32_t elapsed = 1;
+    // Sections of the frame the profiler times when measuring is on (a
+    // switch for people who tune their data); with it off these do nothing.
+    auto measure = [](const char* name, auto&& step) {
+        Profiler* profiler = Profiler::instanceIfCreated();
+        if (profiler) profiler->startMeasure(name);
+        step();
+        if (profiler) profiler->stopMeasure(name);
+    };
     for (;;) {
         handleWindowEvents();
         events->getNumOfEventsInQueue();
@@ -42,9 +50,10 @@ int TGLAUNCHER_MainLoop::run() {
         SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
         SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
         SDL_PumpEvents();
-        drawFrame();
-        updateLogic(elapsed);
-        playQueuedSounds();
+        measure("Draw", [this] { drawFrame(); });
+        measure("Input", [this] { handleInputEvents(); });
+        measure("Logic", [this, elapsed] { updateLogic(elapsed); });
+        measure("Sound", [this] { playQueuedSounds(); });
         elapsed = limiter_->waitForNextFrame();
         if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->cycleEnded();
         customCycleStep();
