@@ -25,8 +25,8 @@ private:
 
 class ObjectBuilder : public FactoryHandler<znCharStr, ObjectBase> {
 public:
-    // Registers "BasicObject", "AnimObject" and "TileElement". The button
-    // types live above this layer and are registered by their owners.
+    // Registers "BasicObject", "AnimObject", "TileElement", "ButtonObject"
+    // and "MenuButton".
     ObjectBuilder();
 
     // A new default object of the type, or null when it is not registered.

@@ -1,0 +1,160 @@
+#include "engine/collision/ObjectCollisionDetector.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+bool masksMeet(const CollisionProps& a, const CollisionProps& b) {
+    return (a.collidesWithMask & b.groupMask) != 0 || (a.groupMask & b.collidesWithMask) != 0;
+}
+
+}  // namespace
+
+ObjectCollisionDetector::ObjectCollisionDetector(SceneCount count, SceneAt at)
+    : sceneCount_(std::move(count)), sceneAt_(std::move(at)) {}
+
+void ObjectCollisionDetector::setEndSceneIndex(int32_t index) {
+    endSceneIndex_ = index;
+    if (index < 0 || static_cast<size_t>(index) >= sceneCount_()) {
+        logMessage(LOG_ERROR, "ObjectCollisionDetector::setEndSceneIndex", "Invalid end scene index: %d", index);
+        endSceneIndex_ = 0;
+    }
+}
+
+const Hitbox* ObjectCollisionDetector::currentHitbox(const ObjectBase& object) {
+    return object.collisionProps ? object.collisionProps->hitbox : nullptr;
+}
+
+bool ObjectCollisionDetector::takesPart(const ObjectBase& object) {
+    // An object without a hitbox has nothing to overlap with; it is left out
+    // rather than treated as a point.
+    return object.props.isSet(OBJECT_ENABLED | COLLISION_POSSIBLE | COLLISION_ENABLED) && currentHitbox(object) != nullptr;
+}
+
+void ObjectCollisionDetector::setIdleTime(Entry& entry, ObjectPositionInfo& info, uint32_t value) {
+    entry.idleTime = value;
+    info.object->collisionIdleTime = value;
+}
+
+ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sceneIndex, CollisionScene& scene) {
+    Snapshot& snapshot = snapshots_[sceneIndex - static_cast<size_t>(endSceneIndex_)];
+    if (snapshot.built) return snapshot;
+    snapshot.built = true;
+    snapshot.entries.clear();
+    snapshot.infos.clear();
+    const uint32_t count = scene.getObjectCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        ObjectPositionInfo info = scene.getObjectInfo(index);
+        if (!info.object || !takesPart(*info.object)) continue;
+        const Hitbox& box = *currentHitbox(*info.object);
+        const ObjCollisionProps& props = *info.object->collisionProps;
+        snapshot.entries.push_back(Entry{info.x + box.topLeft.x, info.y + box.topLeft.y, info.x + box.bottomRight.x,
+                                         info.y + box.bottomRight.y, props.groupMask, props.collidesWithMask,
+                                         info.object->collisionIdleTime, props.idleTimeAfterCollision});
+        snapshot.infos.push_back(info);
+    }
+    return snapshot;
+}
+
+void ObjectCollisionDetector::detectCollisions(uint32_t milliseconds) {
+    const size_t count = sceneCount_();
+    if (count == 0) return;
+    const size_t end = endSceneIndex_ > 0 ? static_cast<size_t>(endSceneIndex_) : 0;
+    if (end >= count) return;  // the newest act's scenes were all removed
+    // Positions, masks and hitboxes are read once per pass, when a scene is
+    // first examined; a hook that moves objects takes effect next pass.
+    snapshots_.resize(count - end);
+    for (Snapshot& snapshot : snapshots_) snapshot.built = false;
+
+    for (size_t i = count; i-- > end;) {
+        CollisionScene* sceneA = sceneAt_(i);
+        if (!sceneA || !sceneA->sceneCollisionProps() || !sceneA->collisionSceneEnabled() ||
+            sceneA->collisionSceneKind() != COLLISION_SCENE_OBJECTS)
+            continue;
+        Snapshot& snapshotA = snapshotOf(i, *sceneA);
+        for (size_t a = 0; a < snapshotA.entries.size(); ++a) {
+            Entry& entry = snapshotA.entries[a];
+            if (entry.idleTime <= entry.idleAfterCollision)
+                setIdleTime(entry, snapshotA.infos[a], entry.idleTime + milliseconds);
+            checkObject(i, *sceneA, snapshotA, a);
+        }
+    }
+}
+
+void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA) {
+    const size_t end = static_cast<size_t>(endSceneIndex_);
+    const CollisionProps& propsA = *sceneA.sceneCollisionProps();
+    const uint32_t indexA = static_cast<uint32_t>(snapshotA.infos[entryA].index);
+    for (size_t j = sceneIndexA + 1; j-- > end;) {
+        CollisionScene* sceneB = sceneAt_(j);
+        if (!sceneB) continue;
+        const CollisionProps* propsB = sceneB->sceneCollisionProps();
+        if (!propsB || !masksMeet(propsA, *propsB)) continue;
+
+        const int kind = sceneB->collisionSceneKind();
+        if (kind == COLLISION_SCENE_STATIC_TILES || kind == COLLISION_SCENE_SCROLLING_TILES) {
+            checkAgainstTiles(sceneA, snapshotA, entryA, *sceneB);
+            sceneA.onCollisionCheckDone(indexA);
+            continue;
+        }
+
+        Snapshot& snapshotB = snapshotOf(j, *sceneB);
+        const size_t first = (j == sceneIndexA) ? entryA + 1 : 0;
+        const size_t last = snapshotB.entries.size();
+        for (size_t b = first; b < last; ++b) {
+            Entry& a = snapshotA.entries[entryA];
+            Entry& other = snapshotB.entries[b];
+            const bool bHitsA = other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0;
+            const bool aHitsB = a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0;
+            if (!bHitsA && !aHitsB) continue;
+            // Strict overlap on both axes: shared edges are no hit.
+            if (!(a.left < other.right && a.top < other.bottom && other.left < a.right && other.top < a.bottom)) continue;
+            if (bHitsA) {
+                const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+                sceneB->onObjectCollision(CollisionRecord{snapshotB.infos[b].index, infoA.object, infoA.x, infoA.y});
+                setIdleTime(other, snapshotB.infos[b], 0);
+            }
+            if (aHitsB) {
+                const ObjectPositionInfo& infoB = snapshotB.infos[b];
+                sceneA.onObjectCollision(CollisionRecord{static_cast<int32_t>(indexA), infoB.object, infoB.x, infoB.y});
+                setIdleTime(a, snapshotA.infos[entryA], 0);
+            }
+        }
+        sceneA.onCollisionCheckDone(indexA);
+    }
+}
+
+void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB) {
+    Entry& a = snapshotA.entries[entryA];
+    const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+    sceneB.collectCollisionTiles(a.left, a.top, static_cast<int>(a.right - a.left), static_cast<int>(a.bottom - a.top));
+    tileHits_.clear();
+    const uint32_t count = sceneB.getObjectCount();
+    for (uint32_t m = 0; m < count; ++m) {
+        ObjectPositionInfo infoB = sceneB.getObjectInfo(m);
+        if (!infoB.object || !takesPart(*infoB.object)) continue;
+        ObjectBase& tile = *infoB.object;
+        const Hitbox& boxB = *currentHitbox(tile);
+        const ObjCollisionProps& propsB = *tile.collisionProps;
+        const float left = infoB.x + boxB.topLeft.x;
+        const float top = infoB.y + boxB.topLeft.y;
+        const float right = infoB.x + boxB.bottomRight.x;
+        const float bottom = infoB.y + boxB.bottomRight.y;
+        const bool overlap = a.left < right && a.top < bottom && left < a.right && top < a.bottom;
+        if (!overlap) continue;
+        // The tile against the object, reported to the tiled scene.
+        if (tile.collisionIdleTime >= propsB.idleTimeAfterCollision && (propsB.collidesWithMask & a.groupMask) != 0) {
+            sceneB.onObjectCollision(CollisionRecord{infoB.index, infoA.object, infoA.x, infoA.y});
+            tile.collisionIdleTime = 0;
+        }
+        // The object against the tile: collected, idle time untouched.
+        if (a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & propsB.groupMask) != 0)
+            tileHits_.push_back(CollisionRecord{infoA.index, &tile, infoB.x, infoB.y});
+    }
+    if (!tileHits_.empty()) {
+        sceneA.onTileCollisions(*this);
+        tileHits_.clear();
+    }
+}

@@ -1,0 +1,112 @@
+#include "engine/objects/ButtonObject.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/INIReader.h"
+#include "engine/media/AudioManager.h"
+#include "engine/objects/ObjectManager.h"
+
+ButtonObject::ButtonObject() { typeName = "ButtonObject"; }
+
+void ButtonObject::pressReaction() {
+    pressed = 1;
+    setAnimation(clickAnim);
+    playing = 1;
+    tintAnimating = 1;
+    if (clickSound.empty()) return;
+    if (AudioManager* audio = AudioManager::getInstance()) audio->playQueue.insert(clickSound);
+}
+
+void ButtonObject::onClick(const SDL_Event&) { pressReaction(); }
+
+void ButtonObject::onHover(const SDL_Event&) { pressReaction(); }
+
+void ButtonObject::update(uint32_t milliseconds) {
+    if (!props.isSet(OBJECT_ENABLED)) return;
+    AnimObject::update(milliseconds);
+    if (playing == 0 && pressed == 1) {
+        pressed = 0;
+        setAnimation(defaultAnim);
+        playing = 1;
+        tintAnimating = 1;
+    }
+}
+
+ReturnCode ButtonObject::readProperties(INIReader& reader) {
+    ReturnCode result = 0;
+    if (animations.empty()) {
+        std::string resting;
+        std::string press;
+        if (reader.getString("defaultAnim", resting, 1) != 0 || reader.getString("clickAnim", press, 1) != 0) {
+            result = 11;
+        } else {
+            defaultAnim = resting;
+            clickAnim = press;
+            loadAnimSprites(std::vector<std::string>{resting, press});
+        }
+    }
+
+    std::string labelName;
+    if (reader.getString("labelObject", labelName, 0) == 0 && !labelName.empty()) {
+        // An unknown definition is logged by the manager; the button then
+        // simply has no label.
+        if (ObjectManager* objects = ObjectManager::getInstance()) {
+            if (ObjectBase* label = objects->instantiate(labelName)) setLabel(label);
+        }
+    }
+
+    // Skips the AnimObject keys: a button's animations are its two own.
+    Object::readProperties(reader);
+
+    std::string sound;
+    if (reader.getString("clickSound", sound, 0) == 0) clickSound = sound.c_str();
+    return result;
+}
+
+void ButtonObject::setLabel(ObjectBase* label) {
+    labelObject.reset(label);
+    setPosition(position.x, position.y);
+}
+
+void ButtonObject::setPosition(float x, float y) {
+    Object::setPosition(x, y);
+    auto* label = dynamic_cast<Object*>(labelObject.get());
+    if (!label) return;
+    // Each half is an integer division rounding toward zero, as the label
+    // and button sizes are whole pixels.
+    const int dx = destRect.w / 2 - label->destRect.w / 2;
+    const int dy = destRect.h / 2 - label->destRect.h / 2;
+    label->setPosition(x + static_cast<float>(dx), y + static_cast<float>(dy));
+}
+
+void ButtonObject::callDrawMethodAndModifiers(SDL_Renderer* renderer) {
+    AnimObject::callDrawMethodAndModifiers(renderer);
+    // The label is in no scene's object list: it is drawn only here.
+    if (auto* label = dynamic_cast<Object*>(labelObject.get())) label->draw(renderer);
+}
+
+void ButtonObject::assign(const ObjectBase& other) {
+    if (this == &other) return;
+    AnimObject::assign(other);
+    const auto* source = dynamic_cast<const ButtonObject*>(&other);
+    if (!source) return;
+    defaultAnim = source->defaultAnim;
+    clickAnim = source->clickAnim;
+    pressed = source->pressed;
+    clickSound = source->clickSound;
+
+    labelObject.reset();
+    if (!source->labelObject) return;
+    ObjectManager* objects = ObjectManager::getInstance();
+    std::unique_ptr<ObjectBase> copy(objects ? objects->builder.createObject(source->labelObject->typeName) : nullptr);
+    auto* copyAsObject = dynamic_cast<Object*>(copy.get());
+    const auto* sourceLabel = dynamic_cast<const Object*>(source->labelObject.get());
+    if (!copyAsObject || !sourceLabel) {
+        logMessage(LOG_ERROR, "ButtonObject::assign",
+                   "Missing implementation! You wanted to copy a label created in ButtonObject with SetLabel()");
+        return;
+    }
+    *copyAsObject = *sourceLabel;
+    labelObject = std::move(copy);
+}

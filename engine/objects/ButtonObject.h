@@ -1,0 +1,42 @@
+#pragma once
+// An animated object with a resting and a press animation, an optional click
+// sound and an optional label drawn centred on it. A press plays the press
+// animation once and then returns the button to rest.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/znCharStr.h"
+#include "engine/objects/AnimObject.h"
+
+class ButtonObject : public AnimObject {
+public:
+    ButtonObject();
+
+    using AnimObject::operator=;
+
+    // "defaultAnim" and "clickAnim" (both required while the button has no
+    // animations yet; 11 when either is missing), "labelObject", the Object
+    // keys and "clickSound".
+    ReturnCode readProperties(INIReader& reader) override;
+    void onClick(const SDL_Event& event) override;
+    void onHover(const SDL_Event& event) override;
+    void assign(const ObjectBase& other) override;
+    // Also centres the label on the button.
+    void setPosition(float x, float y) override;
+    // Back to the resting animation once the press animation has ended.
+    void update(uint32_t milliseconds) override;
+    // The button's frame, then its label.
+    void callDrawMethodAndModifiers(SDL_Renderer* renderer) override;
+
+    // Starts (or restarts) the press animation and queues the click sound.
+    void pressReaction();
+    // Takes ownership of `label` and centres it at the present position.
+    void setLabel(ObjectBase* label);
+
+    std::string defaultAnim;
+    std::string clickAnim;
+    int32_t pressed = 0;
+    znCharStr clickSound;
+    std::unique_ptr<ObjectBase> labelObject;
+};
