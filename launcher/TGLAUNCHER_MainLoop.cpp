@@ -1,6 +1,12 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FileWriter.h"
+#include "engine/events/SceneMsg.h"
+#include "engine/scenes/ActManager.h"
+#include "engine/scenes/SceneFactory.h"
+#include "launcher/LanguageConfigFileLoader.h"
+#include "launcher/LauncherScenes.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
 #include "engine/profiler/Profiler.h"
@@ -11,8 +17,18 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
     initStatus_ = init();
     if (initStatus_ >= MAINLOOP_PLATFORM_START_FAILED && initStatus_ <= MAINLOOP_RENDERER_FAILED) return;
+    // Measuring and its display are for people tuning their data; the
+    // command line can switch them back on.
+    if (Profiler* profiler = Profiler::instanceIfCreated()) {
+        profiler->measuringOn = 0;
+        profiler->displayOn = 0;
+    }
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "1");
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
+    if (ActManager* acts = ActManager::getInstance()) {
+        acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
+        acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
+    }
     loadStartingAct();
     loadLanguageConfigFileInfo();
     applyLanguage();
@@ -20,12 +36,42 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
 
 TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() = default;
 
-void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {}
+void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
+    LanguageConfigFileLoader loader;
+    if (loader.processFile(languageFileToRead_) != 0) {
+        logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file couldn't be found.");
+        return;
+    }
+    currentLanguage = loader.language;
+    logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file read, value: %s",
+               currentLanguage.c_str());
+}
 
-void TGLAUNCHER_MainLoop::applyLanguage() {}
+void TGLAUNCHER_MainLoop::applyLanguage() {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    SceneMsg* message = acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING);
+    auto* text = dynamic_cast<SceneMsgSendString*>(message);
+    if (!text) {
+        delete message;
+        return;
+    }
+    text->text = std::string("SWITCH_TO_") + (currentLanguage == "ENG" ? "ENG" : "HUN");
+    text->number = -1;
+    text->broadcast = 1;
+    acts->postMessage(text);
+}
 
 void TGLAUNCHER_MainLoop::saveLanguageSetting() {
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::saveLanguageSetting", "saving language file. Language: %s", currentLanguage.c_str());
+    FileWriter writer;
+    // A file that cannot be opened is reported by the writer, and the save
+    // then writes nothing.
+    writer.openFile("", languageFileToWrite_);
+    writer.addSection("Config");
+    writer.addValue(currentLanguage, "language");
+    writer.saveFile(1);
+    writer.closeFile();
 }
 
 int TGLAUNCHER_MainLoop::run() {
@@ -51,7 +97,7 @@ int TGLAUNCHER_MainLoop::run() {
         SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
         SDL_PumpEvents();
         measure("Draw", [this] { drawFrame(); });
-        measure("Input", [this] { handleInputEvents(); });
+        measure("Input", [this] { dispatchInput(); });
         measure("Logic", [this, elapsed] { updateLogic(elapsed); });
         measure("Sound", [this] { playQueuedSounds(); });
         elapsed = limiter_->waitForNextFrame();
