@@ -77,6 +77,7 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
 int TGLAUNCHER_MainLoop::run() {
     EventManager* events = EventManager::getInstance();
     uint32_t elapsed = 1;
+    resetTimeAccumulator();
     // Sections of the frame the profiler times when measuring is on (a
     // switch for people who tune their data); with it off these do nothing.
     auto measure = [](const char* name, auto&& step) {
@@ -98,7 +99,10 @@ int TGLAUNCHER_MainLoop::run() {
         SDL_PumpEvents();
         measure("Draw", [this] { drawFrame(); });
         measure("Input", [this] { dispatchInput(); });
-        measure("Logic", [this, elapsed] { updateLogic(elapsed); });
+        measure("Logic", [this, elapsed] {
+            updateLogic(elapsed);
+            processActChanges();
+        });
         measure("Sound", [this] { playQueuedSounds(); });
         elapsed = limiter_->waitForNextFrame();
         if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->cycleEnded();
