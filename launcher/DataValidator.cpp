@@ -94,6 +94,8 @@ DataCheckResult checkDataTree(const std::string& folder) {
     setLogObserver([&problems](int level, const std::string& line) {
         if (level != LOG_ERROR && level != LOG_WARNING) return;
         const IniReadContext& c = INIReader::lastReadContext();
+        // The language file is the program's own, and optional.
+        if (c.file == TGLAUNCHER_MainLoop::languageFileName()) return;
         addProblem(problems, {resourcePath(c.file), c.section, c.key, messageOf(line)});
     });
     {

@@ -33,6 +33,11 @@ void showIf(ObjectScene& scene, bool shown) {
     scene.props.changeProp(SCENE_VISIBLE, shown ? 1 : 0);
 }
 
+// The pointer as the enabled menu saw it last. A menu that is shown by a
+// language switch starts from here; its own position is from before it was
+// hidden (or from start-up) and would light up a button the pointer left.
+int32_t lastPointer[2] = {-1, -1};
+
 const SceneMsgSendString* asSendString(const SceneMsg& message) {
     if (message.id.id != SCENE_MSG_SEND_STRING.id) return nullptr;
     return dynamic_cast<const SceneMsgSendString*>(&message);
@@ -94,7 +99,12 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
     const std::string newLanguage = languageOfSwitchCommand(text->text);
     if (newLanguage.empty()) return 0;
     currentLanguage = newLanguage;
+    const bool wasShown = props.isSet(SCENE_ENABLED);
     showIf(*this, language == newLanguage);
+    if (!wasShown && props.isSet(SCENE_ENABLED) && lastPointer[0] >= 0) {
+        pointerX = lastPointer[0];
+        pointerY = lastPointer[1];
+    }
     return 1;
 }
 
@@ -107,6 +117,8 @@ int LauncherScene::handleEvent(const SDL_Event& event) {
         pointerX = event.button.x;
         pointerY = event.button.y;
     }
+    lastPointer[0] = pointerX;
+    lastPointer[1] = pointerY;
     if (drawer) {
         for (ObjectBase* object : drawer->objects) {
             if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;

@@ -20,6 +20,7 @@
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
+#include "engine/events/SceneMsgOutlet.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/OrderedDrawer.h"
 
@@ -48,7 +49,16 @@ int MainLoop::init() {
     // Act and scene files are read by the loaders above the scene layer.
     ActFileLoader::install();
     ObjectSceneFileLoader::install();
-    ActManager::createManager();
+    if (ActManager* acts = ActManager::createManager()) {
+        // Menu buttons, below the scene layer, send their messages here.
+        SceneMsgOutlet::connect(&acts->messageTypes, [](SceneMsg* message) {
+            if (ActManager* manager = ActManager::getInstance()) {
+                manager->postMessage(message);
+            } else {
+                delete message;
+            }
+        });
+    }
     OrderedDrawer::createManager();
     registerEngineSceneTypes();
 
@@ -277,6 +287,7 @@ MainLoop::~MainLoop() {
     limiter_.reset();
 
     OrderedDrawer::destroyManager();
+    if (ActManager* acts = ActManager::getInstance()) SceneMsgOutlet::disconnect(&acts->messageTypes);
     ActManager::destroyManager();
     SceneCollisionPropsProcessor::destroyManager();
     ObjectCollisionPropsProcessor::destroyManager();

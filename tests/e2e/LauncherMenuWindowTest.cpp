@@ -113,8 +113,8 @@ public:
     }
     Screenshot screenshot(const std::string& keepAs = "") const {
         const fs::path raw = dir_ / "shot.rgb";
-        shell("import -window " + window_ + " -depth 8 rgb:" + raw.string() + " 2>/dev/null");
-        if (!keepAs.empty()) shell("import -window " + window_ + " " + keepAs + " 2>/dev/null");
+        shell("timeout 20 import -window " + window_ + " -depth 8 rgb:" + raw.string() + " 2>/dev/null");
+        if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
         return Screenshot{readAll(raw)};
     }
     // Waits for the program to end by itself; -1 when it did not.
