@@ -117,6 +117,19 @@ public:
         if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
         return Screenshot{readAll(raw)};
     }
+    // The language shown once the menu has settled (start-up and clicks
+    // take a few frames, more on a loaded machine); "unknown" after 15 s.
+    std::string settledLanguage(const std::string& expected, const std::string& keepAs = "") const {
+        std::string shown = "unknown";
+        for (int i = 0; i < 30; ++i) {
+            const Screenshot shot = screenshot();
+            shown = shot.valid() ? languageShown(shot) : "unknown";
+            if (shown == expected) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        if (!keepAs.empty()) screenshot(keepAs);
+        return shown;
+    }
     // Waits for the program to end by itself; -1 when it did not.
     int waitForExit(std::chrono::milliseconds limit) {
         int status = 0;
@@ -163,16 +176,14 @@ TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
     {
         LauncherWindow launcher(dir);
         ASSERT_TRUE(launcher.hasWindow()) << launcher.errors();
-        Screenshot first = launcher.screenshot(keep ? std::string(keep) + "/menu_hun.png" : "");
-        ASSERT_TRUE(first.valid());
-        EXPECT_EQ(languageShown(first), "HUN") << "without a language file the Hungarian menu is shown";
+        EXPECT_EQ(launcher.settledLanguage("HUN", keep ? std::string(keep) + "/menu_hun.png" : ""), "HUN")
+            << "without a language file the Hungarian menu is shown";
 
         launcher.click(kSwitchX, kSwitchY);
-        Screenshot english = launcher.screenshot(keep ? std::string(keep) + "/menu_eng.png" : "");
-        EXPECT_EQ(languageShown(english), "ENG");
+        EXPECT_EQ(launcher.settledLanguage("ENG", keep ? std::string(keep) + "/menu_eng.png" : ""), "ENG");
 
         launcher.click(kFirstGameX, kFirstGameY);
-        for (int i = 0; i < 40 && !fs::exists(dir / "started.txt"); ++i) std::this_thread::sleep_for(50ms);
+        for (int i = 0; i < 200 && !fs::exists(dir / "started.txt"); ++i) std::this_thread::sleep_for(50ms);
         EXPECT_EQ(readAll(dir / "started.txt"), "EngTavikGame/TavikGame.EXE\n");
 
         launcher.click(kQuitX, kQuitY);
@@ -183,7 +194,7 @@ TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
     {
         LauncherWindow again(dir);
         ASSERT_TRUE(again.hasWindow()) << again.errors();
-        EXPECT_EQ(languageShown(again.screenshot()), "ENG") << "the saved language is used at the next start";
+        EXPECT_EQ(again.settledLanguage("ENG"), "ENG") << "the saved language is used at the next start";
         again.click(kQuitX, kQuitY);
         EXPECT_EQ(again.waitForExit(10s), 0);
     }

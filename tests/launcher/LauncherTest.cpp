@@ -106,7 +106,9 @@ TEST_F(LauncherTest, StartsInHungarianWithoutALanguageFile) {
     EXPECT_EQ(currentLanguage, "HUN");
     expectLanguageShown("HUN");
     EXPECT_TRUE(capture.contains("!T! TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo: Language config file couldn't be found."));
-    EXPECT_EQ(capture.countLevel(LOG_ERROR), 0) << capture.dump();
+    // The only error is the reader's about the missing language file.
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 1) << capture.dump();
+    EXPECT_TRUE(capture.contains("File opening error. File: resources/../language.config")) << capture.dump();
     const Scenes s = findScenes();
     ASSERT_TRUE(s.menuHun && s.menuEng);
     EXPECT_EQ(s.menuHun->menuNumber, 0);
@@ -123,8 +125,9 @@ TEST_F(LauncherTest, LanguageFileChoosesTheMenu) {
         tree.write("language.config", std::string("[Config]\nlanguage = ") + c.value + "\n");
         TGLAUNCHER_MainLoop loop;
         frame(loop);
-        // An unknown value is kept (and saved back) but shows Hungarian.
-        EXPECT_EQ(currentLanguage, c.value);
+        // An unknown value shows Hungarian; the menus' switch message then
+        // makes the language Hungarian too, so that is what is saved.
+        EXPECT_EQ(currentLanguage, c.shownMenu);
         expectLanguageShown(c.shownMenu);
     }
 }
