@@ -28,6 +28,12 @@ std::string messageOf(const std::string& line) {
 }
 
 void addProblem(std::vector<DataProblem>& problems, DataProblem problem) {
+    // Every key read after a missing section repeats that the section is
+    // missing; the first report says it once.
+    if (problem.message.rfind("Selected section is empty/not exists", 0) == 0) {
+        for (const DataProblem& earlier : problems)
+            if (earlier.file == problem.file && earlier.message.rfind("section not found", 0) == 0) return;
+    }
     if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(std::move(problem));
 }
 
