@@ -1,0 +1,161 @@
+// Object drawers on the software renderer.
+//
+// 1. A static scene of 2,000 objects: one steady frame through the
+//    render-to-texture drawer (one texture copy, nothing changed) against the
+//    same scene on the normal drawer (every object drawn). The cache exists
+//    to make the first a small fraction of the second.
+// 2. 10,000 objects whose y changes every frame: OrderedDrawer objectMoved
+//    for each plus its draw, against the plain way, sorting a vector of the
+//    objects by y every frame and drawing it. Also both without the draw, to
+//    show the ordering cost alone.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/MainConfig.h"
+#include "engine/media/znSprite.h"
+#include "engine/objects/BasicObject.h"
+#include "engine/scenes/ObjectDrawerRenderToTexture.h"
+#include "engine/scenes/ObjectDrawers.h"
+#include "engine/scenes/OrderedDrawer.h"
+
+namespace {
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+constexpr int kSprite = 8;
+
+struct Screen {
+    Screen() {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 120, 40, 255));
+        texture = SDL_CreateTextureFromSurface(renderer, image);
+        SDL_FreeSurface(image);
+        sprite.texture = texture;
+        sprite.srcRect = SDL_Rect{0, 0, kSprite, kSprite};
+        MainConfig::createManager()->logicalSize = {kScreenW, kScreenH};
+    }
+    ~Screen() {
+        MainConfig::destroyManager();
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    // `count` objects at random places, owned by the caller.
+    std::vector<std::unique_ptr<BasicObject>> makeObjects(int count, unsigned seed) {
+        std::srand(seed);
+        std::vector<std::unique_ptr<BasicObject>> objects;
+        for (int i = 0; i < count; ++i) {
+            auto object = std::make_unique<BasicObject>();
+            object->typeName = "BasicObject";
+            object->setSprite(&sprite, 0);
+            object->setPosition(static_cast<float>(std::rand() % (kScreenW - kSprite)),
+                                static_cast<float>(std::rand() % (kScreenH - kSprite)));
+            objects.push_back(std::move(object));
+        }
+        return objects;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    znSprite sprite;
+};
+
+Screen& screen() {
+    static Screen instance;
+    return instance;
+}
+
+constexpr int kStatic = 2000;
+
+template <typename Drawer>
+void steadyFrame(benchmark::State& state, std::unique_ptr<Drawer> drawer) {
+    Screen& s = screen();
+    auto objects = s.makeObjects(kStatic, 3);
+    for (auto& object : objects) drawer->objects.push_back(object.get());
+    drawer->drawAll(s.renderer);  // the cache's first paint is not a steady frame
+    for (auto _ : state) {
+        drawer->drawAll(s.renderer);
+        benchmark::ClobberMemory();
+    }
+    drawer->objects.clear();
+    state.counters["objects"] = kStatic;
+}
+
+void BM_Static2000_NormalDrawer(benchmark::State& state) { steadyFrame(state, std::make_unique<ObjectDrawerNormal>()); }
+void BM_Static2000_RenderToTexture(benchmark::State& state) {
+    steadyFrame(state, std::make_unique<ObjectDrawerRenderToTexture>(0, 0));
+}
+
+constexpr int kMoving = 10000;
+
+// Moves every object vertically, wrapping at the screen edges.
+void moveAll(std::vector<std::unique_ptr<BasicObject>>& objects, int frame) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        BasicObject& o = *objects[i];
+        const float step = static_cast<float>(static_cast<int>((i + static_cast<size_t>(frame)) % 7) - 3);
+        float y = o.position.y + step;
+        if (y < 0.0f) y += kScreenH - kSprite;
+        if (y > kScreenH - kSprite) y -= kScreenH - kSprite;
+        o.setPosition(o.position.x, y);
+    }
+}
+
+void orderedFrames(benchmark::State& state, bool draw) {
+    Screen& s = screen();
+    auto objects = s.makeObjects(kMoving, 5);
+    OrderedDrawer* queues = OrderedDrawer::createManager();
+    for (auto& object : objects) queues->insert(0, object.get());
+    int frame = 0;
+    for (auto _ : state) {
+        moveAll(objects, frame++);
+        for (auto& object : objects) queues->objectMoved(0, object.get());
+        if (draw) {
+            queues->resetDrawnFlags();
+            queues->draw(s.renderer);
+        }
+        benchmark::ClobberMemory();
+    }
+    OrderedDrawer::destroyManager();
+    state.counters["objects"] = kMoving;
+}
+
+void sortedFrames(benchmark::State& state, bool draw) {
+    Screen& s = screen();
+    auto objects = s.makeObjects(kMoving, 5);
+    std::vector<BasicObject*> order;
+    for (auto& object : objects) order.push_back(object.get());
+    int frame = 0;
+    for (auto _ : state) {
+        moveAll(objects, frame++);
+        std::stable_sort(order.begin(), order.end(), [](const BasicObject* a, const BasicObject* b) { return a->position.y < b->position.y; });
+        if (draw)
+            for (BasicObject* object : order) object->draw(s.renderer);
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = kMoving;
+}
+
+void BM_Moving10000_OrderedDrawer_MovedAndDraw(benchmark::State& state) { orderedFrames(state, true); }
+void BM_Moving10000_SortVector_SortAndDraw(benchmark::State& state) { sortedFrames(state, true); }
+void BM_Moving10000_OrderedDrawer_MovedOnly(benchmark::State& state) { orderedFrames(state, false); }
+void BM_Moving10000_SortVector_SortOnly(benchmark::State& state) { sortedFrames(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_Static2000_NormalDrawer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Static2000_RenderToTexture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Moving10000_OrderedDrawer_MovedAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Moving10000_SortVector_SortAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Moving10000_OrderedDrawer_MovedOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Moving10000_SortVector_SortOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
