@@ -1,20 +1,37 @@
 #pragma once
-// What collision detection needs of a scene. The scene classes live above
-// this layer and implement it; detection only walks this interface.
+// What collision detection needs of a scene, and what scenes see of the
+// detector. The scene classes live above this layer and implement
+// CollisionScene; detection only walks this interface.
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects/CollisionProps.h"
 #include "engine/objects/ObjectBase.h"
 
-class ObjectCollisionDetector;
-
-// One hit: the checked object's index in its scene and the other object
-// with its position.
+// One hit, as reported to a scene's onObjectCollision and kept for tile
+// checks.
 struct CollisionRecord {
-    int32_t index = 0;
-    ObjectBase* other = nullptr;
-    float x = 0.0f;
-    float y = 0.0f;
+    int32_t objectIndex = 0;      // the object that was checked, in its scene
+    ObjectBase* other = nullptr;  // the object it hit
+    float otherX = 0.0f;
+    float otherY = 0.0f;
+};
+
+// The act manager runs collision detection after every update step through
+// this interface.
+class CollisionDetectorBase {
+public:
+    virtual ~CollisionDetectorBase() = default;
+    // Scenes from this index up to the top take part (the newest act).
+    virtual void setEndSceneIndex(int32_t index) = 0;
+    // One detection pass over the act manager's scene list.
+    virtual void detectCollisions(uint32_t milliseconds) = 0;
+    // Object-to-tile hits of the tiled scene being examined; read by
+    // onTileCollisions handlers.
+    virtual const std::vector<CollisionRecord>& getTileHits() const {
+        static const std::vector<CollisionRecord> none;
+        return none;
+    }
 };
 
 // Scene kinds as collision detection sees them.
@@ -42,7 +59,7 @@ public:
 
     // Collision hooks; empty unless a scene class reacts to hits.
     virtual void onObjectCollision(const CollisionRecord&) {}
-    virtual void onTileCollisions(ObjectCollisionDetector&) {}
+    virtual void onTileCollisions(CollisionDetectorBase&) {}
     virtual void onCollisionCheckDone(uint32_t) {}
 
     // Tiled scenes: gathers the tiles under a rectangle (hitbox top-left

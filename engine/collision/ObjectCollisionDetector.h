@@ -12,7 +12,7 @@
 #include "engine/collision/CollisionScene.h"
 #include "engine/media/Hitbox.h"
 
-class ObjectCollisionDetector {
+class ObjectCollisionDetector : public CollisionDetectorBase {
 public:
     using SceneCount = std::function<size_t()>;
     // The scene at an index (0 is the bottom), or null for an empty slot.
@@ -28,15 +28,13 @@ public:
 
     // Scenes below `index` (earlier acts) take no part. An index not below
     // the number of scenes is logged and detection covers all scenes.
-    void setEndSceneIndex(int32_t index);
+    void setEndSceneIndex(int32_t index) override;
     int32_t getEndSceneIndex() const { return endSceneIndex_; }
 
     // One detection pass; `milliseconds` is the length of the logic step.
-    void detectCollisions(uint32_t milliseconds);
+    void detectCollisions(uint32_t milliseconds) override;
 
-    // Object-to-tile hits of the tiled scene being examined; read by
-    // onTileCollisions handlers.
-    const std::vector<CollisionRecord>& getTileHits() const { return tileHits_; }
+    const std::vector<CollisionRecord>& getTileHits() const override { return tileHits_; }
 
     // The hitbox an object collides and is pointed at with: its own
     // current one, or null.

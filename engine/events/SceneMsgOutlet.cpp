@@ -5,17 +5,20 @@
 namespace {
 const SceneMsgBuilder* connectedTypes = nullptr;
 SceneMsgOutlet::PostFunction connectedPost = nullptr;
+void* connectedReceiver = nullptr;
 }  // namespace
 
-void SceneMsgOutlet::connect(const SceneMsgBuilder* types, PostFunction post) {
+void SceneMsgOutlet::connect(const SceneMsgBuilder* types, PostFunction post, void* receiver) {
     connectedTypes = types;
     connectedPost = post;
+    connectedReceiver = receiver;
 }
 
 void SceneMsgOutlet::disconnect(const SceneMsgBuilder* types) {
     if (connectedTypes != types) return;
     connectedTypes = nullptr;
     connectedPost = nullptr;
+    connectedReceiver = nullptr;
 }
 
 const SceneMsgBuilder* SceneMsgOutlet::messageTypes() {
@@ -31,5 +34,5 @@ void SceneMsgOutlet::post(SceneMsg* message) {
         delete message;
         return;
     }
-    connectedPost(message);
+    connectedPost(connectedReceiver, message);
 }

@@ -8,10 +8,11 @@
 class SceneMsgOutlet {
 public:
     // Appends a message to the receiver's queue, which takes ownership.
-    using PostFunction = void (*)(SceneMsg* message);
+    using PostFunction = void (*)(void* receiver, SceneMsg* message);
 
-    // Connects a registry and a queue; either may be replaced by a later call.
-    static void connect(const SceneMsgBuilder* types, PostFunction post);
+    // Connects a registry and a receiver's queue, replacing the ones
+    // connected before.
+    static void connect(const SceneMsgBuilder* types, PostFunction post, void* receiver);
     // Disconnects, but only when `types` is the registry connected now, so
     // an older owner going away cannot cut off a newer one.
     static void disconnect(const SceneMsgBuilder* types);

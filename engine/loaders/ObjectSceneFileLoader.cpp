@@ -9,10 +9,16 @@
 #include "engine/loaders/SpritesFileLoader.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectManager.h"
+#include "engine/scenes/DialogWindowBuilder.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
 
 namespace {
-ObjectSceneFileLoader::DialogWindowHandler dialogWindowHandler = nullptr;
+// Dialog windows are built by the window scenes' builder unless a handler
+// of its own is installed.
+void buildDialogWindow(INIReader& reader, std::vector<ObjectBase*>& objects, int32_t sceneId) {
+    DialogWindowBuilder::build(reader, objects, sceneId);
+}
+ObjectSceneFileLoader::DialogWindowHandler dialogWindowHandler = &buildDialogWindow;
 
 // A complete base-10 integer, or false.
 bool wholeInt(const std::string& text, int& out) {

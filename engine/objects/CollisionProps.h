@@ -6,6 +6,11 @@
 
 struct Hitbox;
 
+// Idle time of an object that has not collided yet: longer than any idle
+// time after a collision. Collision detection only adds to idle times that
+// have not yet reached the idle time after collision, so it never wraps.
+constexpr uint32_t NEVER_COLLIDED = UINT32_MAX;
+
 class CollisionProps {
 public:
     CollisionProps() = default;

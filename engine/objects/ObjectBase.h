@@ -69,7 +69,9 @@ public:
     znSprite* sprite = nullptr;
     SDL_Rect destRect{0, 0, 0, 0};
     SDL_Color colorTint{255, 255, 255, 255};
-    uint32_t collisionIdleTime = 0;
+    // Milliseconds since the last collision. An object that never collided
+    // is not resting, so its first overlap is reported at once.
+    uint32_t collisionIdleTime = NEVER_COLLIDED;
     std::unique_ptr<SDL_Point> rotationCenter;  // null: centre of destRect
     double rotation = 0.0;
 

@@ -5,9 +5,12 @@
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
 #include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
+#include "engine/collision/ObjectCollisionDetector.h"
 #include "engine/events/EventManager.h"
+#include "engine/events/SceneMsgOutlet.h"
 #include "engine/scenes/ObjectScene.h"
 #include "engine/scenes/OrderedDrawer.h"
+#include "engine/scenes/WindowScene.h"
 
 namespace {
 ActManager* instance = nullptr;
@@ -58,11 +61,18 @@ ActManager::ActManager() {
     // The tiled and window scene types are registered by the layers that
     // define them, when the engine starts.
     registerSceneType("ObjectScene", new SceneFactory<ObjectScene>());
+    registerSceneType("WindowScene", new SceneFactory<WindowScene>());
+    collisionDetector_ = std::make_unique<ObjectCollisionDetector>(scenes_);
+    // Menu buttons sit below this layer and reach the message types and the
+    // queue through the outlet.
+    SceneMsgOutlet::connect(
+        &messageTypes, [](void* receiver, SceneMsg* message) { static_cast<ActManager*>(receiver)->postMessage(message); }, this);
     logMessage(LOG_TRACE, "ActManager::ActManager", "ActManager Created.");
 }
 
 ActManager::~ActManager() {
     logMessage(LOG_TRACE, "ActManager::~ActManager", "Destroying ActManager...");
+    SceneMsgOutlet::disconnect(&messageTypes);
     destroyAllScenes();
     messages_.clear();
     delayed_.clear();

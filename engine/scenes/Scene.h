@@ -19,26 +19,31 @@
 
 class SceneMsg;
 
-class Scene {
+class Scene : public CollisionScene {
 public:
     Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-    virtual ~Scene();
+    ~Scene() override;
 
     // 1 when the message was handled.
     virtual int handleSceneMessage(SceneMsg& message);
     // 1 when the event was consumed.
     virtual int handleEvent(const SDL_Event& event);
-    virtual void onObjectCollision(const CollisionRecord& record);
-    virtual void onTileCollisions(CollisionDetectorBase& detector);
+    void onObjectCollision(const CollisionRecord& record) override;
+    void onTileCollisions(CollisionDetectorBase& detector) override;
     virtual ReturnCode load(const std::string& fileName) = 0;
     virtual void draw() = 0;
     virtual void update(uint32_t milliseconds) = 0;
     // index is 0 .. getObjectCount() - 1; the caller guarantees it.
-    virtual ObjectPositionInfo getObjectInfo(uint32_t index) = 0;
-    virtual uint32_t getObjectCount() = 0;
-    virtual void onCollisionCheckDone(uint32_t objectIndex);
+    ObjectPositionInfo getObjectInfo(uint32_t index) override = 0;
+    uint32_t getObjectCount() override = 0;
+    void onCollisionCheckDone(uint32_t objectIndex) override;
+
+    // What collision detection reads of the scene.
+    int collisionSceneKind() const override { return static_cast<int>(type.get()); }
+    bool collisionSceneEnabled() const override { return props.isSet(SCENE_ENABLED); }
+    const CollisionProps* sceneCollisionProps() const override { return collisionProps.get(); }
 
     // A null renderer is logged and not stored.
     void setRenderer(SDL_Renderer* newRenderer);

@@ -123,7 +123,7 @@ TEST_F(ObjectManagerTest, DestructionDeletesEachPrototypesPropsOnce) {
 
 TEST(ObjectBuilderTest, RegistersTheObjectTypesOnceEach) {
     ObjectBuilder builder;
-    for (const char* type : {"BasicObject", "AnimObject", "TileElement"}) {
+    for (const char* type : {"BasicObject", "AnimObject", "TileElement", "ButtonObject", "MenuButton"}) {
         SCOPED_TRACE(type);
         std::unique_ptr<ObjectBase> object(builder.createObject(type));
         ASSERT_NE(object, nullptr);
@@ -132,7 +132,7 @@ TEST(ObjectBuilderTest, RegistersTheObjectTypesOnceEach) {
     tgtest::LogCapture log;
     builder.registerFactory("TileElement", new ObjectFactory<TileElement>());
     EXPECT_TRUE(log.contains("!E! FactoryHandler<class znCharStr const ,class ObjectBase>::registerFactory: Type already registered"));
-    EXPECT_EQ(builder.createObject("MenuButton"), nullptr);
+    EXPECT_EQ(builder.createObject("NoSuchType"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/collision/CollisionScene.h"
+#include "engine/collision/ObjectCollisionDetector.h"
+#include "engine/collision/PointerHitTest.h"
+#include "engine/objects/BasicObject.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+// A scene of plain objects that records what detection tells it.
+class RecordingScene : public CollisionScene {
+public:
+    RecordingScene(uint32_t group, uint32_t collidesWith, int kind = COLLISION_SCENE_OBJECTS)
+        : props(std::make_unique<CollisionProps>(group, collidesWith)), kind(kind) {}
+
+    int collisionSceneKind() const override { return kind; }
+    bool collisionSceneEnabled() const override { return enabled; }
+    const CollisionProps* sceneCollisionProps() const override { return props.get(); }
+    uint32_t getObjectCount() override { return static_cast<uint32_t>(objects.size()); }
+    ObjectPositionInfo getObjectInfo(uint32_t index) override {
+        ++infoCalls;
+        ObjectPositionInfo info = objects[index]->getPositionInfo();
+        info.index = static_cast<int32_t>(index);
+        info.x += static_cast<float>(offset[0]);
+        info.y += static_cast<float>(offset[1]);
+        return info;
+    }
+    void onObjectCollision(const CollisionRecord& record) override { hits.emplace_back(record.objectIndex, record.other); }
+    void onTileCollisions(CollisionDetectorBase& detector) override {
+        for (const CollisionRecord& record : detector.getTileHits()) tileHits.push_back(record);
+    }
+    void collectCollisionTiles(float x, float y, int w, int h) override { tileRequests.push_back({x, y, float(w), float(h)}); }
+
+    // A participating object at (x, y) with the shared hitbox and masks.
+    BasicObject* add(float x, float y, const Hitbox* box, uint32_t group, uint32_t collidesWith, uint32_t idleAfter = 0) {
+        auto collision = std::make_unique<ObjCollisionProps>();
+        collision->groupMask = group;
+        collision->collidesWithMask = collidesWith;
+        collision->hitbox = const_cast<Hitbox*>(box);
+        collision->idleTimeAfterCollision = idleAfter;
+        auto object = std::make_unique<BasicObject>();
+        object->collisionProps = collision.get();
+        object->props.changeProp(OBJECT_ENABLED | COLLISION_POSSIBLE | COLLISION_ENABLED, 1);
+        object->setPosition(x, y);
+        ownedProps.push_back(std::move(collision));
+        objects.push_back(std::move(object));
+        return objects.back().get();
+    }
+
+    std::unique_ptr<CollisionProps> props;
+    int kind;
+    bool enabled = true;
+    int offset[2] = {0, 0};
+    std::vector<std::unique_ptr<BasicObject>> objects;
+    std::vector<std::unique_ptr<ObjCollisionProps>> ownedProps;
+    std::vector<std::pair<int32_t, ObjectBase*>> hits;
+    std::vector<CollisionRecord> tileHits;
+    std::vector<std::vector<float>> tileRequests;
+    int infoCalls = 0;
+};
+
+const Hitbox box10{{0, 0}, {10, 10}};
+
+TEST(ObjectCollisionDetectorTest, OnlyStrictOverlapOnBothAxesHits) {
+    struct Case {
+        float x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {10.0f, 0.0f, false},   // right edge on left edge
+        {0.0f, 10.0f, false},   // bottom edge on top edge
+        {10.0f, 10.0f, false},  // corners touch
+        {9.75f, 0.0f, true},    // a quarter pixel of overlap
+        {0.0f, 9.9f, true},
+        {-9.5f, -9.5f, true},
+        {5.0f, 10.5f, false},  // overlap in x only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        std::vector<CollisionScene*> scenes;
+        RecordingScene scene(1, 1);
+        scenes.push_back(&scene);
+        ObjectBase* first = scene.add(0.0f, 0.0f, &box10, 1, 1);
+        ObjectBase* second = scene.add(c.x, c.y, &box10, 1, 1);
+        ObjectCollisionDetector detector(scenes);
+        detector.detectCollisions(16);
+        if (!c.hit) {
+            EXPECT_TRUE(scene.hits.empty());
+            continue;
+        }
+        // Each object of the pair is reported once, the later one first.
+        ASSERT_EQ(scene.hits.size(), 2u);
+        EXPECT_EQ(scene.hits[0], std::make_pair(1, first));
+        EXPECT_EQ(scene.hits[1], std::make_pair(0, second));
+    }
+}
+
+TEST(ObjectCollisionDetectorTest, HitboxCornersAndDrawerOffsetsPlaceTheBoxes) {
+    // Scene B is drawn 20 pixels to the right; its object's box starts 5
+    // pixels into its sprite.
+    std::vector<CollisionScene*> scenes;
+    RecordingScene below(2, 1);
+    RecordingScene top(1, 2);
+    scenes = {&below, &top};
+    const Hitbox inset{{5, 0}, {10, 10}};
+    below.offset[0] = 20;
+    ObjectBase* target = below.add(-16.0f, 0.0f, &inset, 2, 1);  // box 9..14 on screen
+    ObjectBase* mover = top.add(0.0f, 0.0f, &box10, 1, 2);       // box 0..10
+    ObjectCollisionDetector detector(scenes);
+    detector.detectCollisions(16);
+    ASSERT_EQ(top.hits.size(), 1u);
+    EXPECT_EQ(top.hits[0].second, target);
+    ASSERT_EQ(below.hits.size(), 1u);
+    EXPECT_EQ(below.hits[0].second, mover);
+
+    below.offset[0] = 21;  // box 10..15: touching only
+    top.hits.clear();
+    below.hits.clear();
+    detector.detectCollisions(16);
+    EXPECT_TRUE(top.hits.empty());
+    EXPECT_TRUE(below.hits.empty());
+}
+
+TEST(ObjectCollisionDetectorTest, AnOverlappingObjectRestsForItsIdleTimeAfterEachHit) {
+    std::vector<CollisionScene*> scenes;
+    RecordingScene scene(1, 1);
+    scenes.push_back(&scene);
+    scene.add(0.0f, 0.0f, &box10, 1, 0);              // only a target
+    ObjectBase* mover = scene.add(5.0f, 5.0f, &box10, 2, 1, 500);
+    ObjectCollisionDetector detector(scenes);
+    std::vector<int> reportedPasses;
+    for (int pass = 1; pass <= 70; ++pass) {
+        scene.hits.clear();
+        detector.detectCollisions(16);
+        if (!scene.hits.empty()) reportedPasses.push_back(pass);
+    }
+    // The first overlap counts at once; after that 32 steps of 16 ms reach 512.
+    EXPECT_EQ(reportedPasses, (std::vector<int>{1, 33, 65}));
+    EXPECT_EQ(mover->collisionIdleTime, 96u);  // reset at pass 65, six steps since
+}
+
+TEST(ObjectCollisionDetectorTest, SceneMasksDecideBeforeObjectMasks) {
+    std::vector<CollisionScene*> scenes;
+    RecordingScene below(2, 0);
+    RecordingScene top(1, 4);  // no common bit with the scene below
+    below.enabled = false;     // so that it is only ever a scene B
+    scenes = {&below, &top};
+    below.add(0.0f, 0.0f, &box10, 1, 1);
+    top.add(0.0f, 0.0f, &box10, 1, 1);
+    ObjectCollisionDetector detector(scenes);
+    detector.detectCollisions(16);
+    EXPECT_TRUE(below.hits.empty());
+    EXPECT_TRUE(top.hits.empty());
+    EXPECT_EQ(below.infoCalls, 0) << "the scene below is never walked";
+
+    // One common bit in one direction is enough for the scenes; the objects
+    // then report only where their own masks meet: the top object collides
+    // with the lower one's group, not the other way.
+    top.props->collidesWithMask = 2;
+    below.objects[0]->collisionProps->groupMask = 8;
+    below.objects[0]->collisionProps->collidesWithMask = 0;
+    top.objects[0]->collisionProps->collidesWithMask = 8;
+    detector.detectCollisions(16);
+    EXPECT_EQ(top.hits.size(), 1u);
+    EXPECT_TRUE(below.hits.empty());
+}
+
+TEST(ObjectCollisionDetectorTest, WhichScenesAndObjectsTakePart) {
+    std::vector<CollisionScene*> scenes;
+    RecordingScene older(1, 1);
+    RecordingScene disabled(1, 1);
+    RecordingScene withoutProps(1, 1);
+    withoutProps.props.reset();
+    scenes = {&older, nullptr, &disabled, &withoutProps};
+    older.add(0, 0, &box10, 1, 1);
+    disabled.add(0, 0, &box10, 1, 1);
+    withoutProps.add(0, 0, &box10, 1, 1);
+    ObjectCollisionDetector detector(scenes);
+    detector.setEndSceneIndex(1);
+    detector.detectCollisions(16);
+    // The disabled scene is no scene A, but objects of others still meet it
+    // as scene B; here only the scene without properties could, and cannot.
+    EXPECT_TRUE(disabled.hits.empty());
+    EXPECT_TRUE(older.hits.empty()) << "scenes of earlier acts take no part";
+    EXPECT_EQ(older.infoCalls, 0);
+
+    RecordingScene enabled(1, 1);
+    enabled.add(5, 5, &box10, 1, 1);
+    scenes.push_back(&enabled);
+    detector.detectCollisions(16);
+    EXPECT_EQ(disabled.hits.size(), 1u);
+    EXPECT_EQ(enabled.hits.size(), 1u);
+
+    // Objects without the three flags or without a hitbox are skipped.
+    enabled.hits.clear();
+    disabled.hits.clear();
+    disabled.objects[0]->props.changeProp(COLLISION_ENABLED, 0);
+    detector.detectCollisions(16);
+    EXPECT_TRUE(enabled.hits.empty());
+    disabled.objects[0]->props.changeProp(COLLISION_ENABLED, 1);
+    disabled.objects[0]->collisionProps->hitbox = nullptr;
+    detector.detectCollisions(16);
+    EXPECT_TRUE(enabled.hits.empty());
+
+    tgtest::LogCapture log;
+    detector.setEndSceneIndex(5);
+    EXPECT_TRUE(log.contains("!E! ObjectCollisionDetector::setEndSceneIndex: Invalid end scene index: 5"));
+    EXPECT_EQ(detector.getEndSceneIndex(), 0);
+    std::vector<CollisionScene*> none;
+    ObjectCollisionDetector empty(none);
+    empty.setEndSceneIndex(0);
+    EXPECT_EQ(log.count("Invalid end scene index: 0"), 1);
+    empty.detectCollisions(16);
+}
+
+TEST(ObjectCollisionDetectorTest, TilesUnderTheObjectAreCollectedAndHitsHandedOverTogether) {
+    std::vector<CollisionScene*> scenes;
+    RecordingScene tiles(2, 1, COLLISION_SCENE_STATIC_TILES);
+    RecordingScene top(1, 2);
+    scenes = {&tiles, &top};
+    const Hitbox inset{{2, 3}, {8, 10}};
+    ObjectBase* tileA = tiles.add(0, 0, &box10, 2, 1);
+    ObjectBase* tileB = tiles.add(10, 0, &box10, 2, 0);
+    tiles.add(40, 0, &box10, 2, 1);
+    ObjectBase* mover = top.add(6.5f, 1.0f, &inset, 1, 2, 100);  // box 8.5..14.5 x 4..11
+    ObjectCollisionDetector detector(scenes);
+    detector.detectCollisions(16);
+    ASSERT_EQ(tiles.tileRequests.size(), 1u);
+    EXPECT_EQ(tiles.tileRequests[0], (std::vector<float>{8.5f, 4.0f, 6.0f, 7.0f}));
+    ASSERT_EQ(top.tileHits.size(), 2u);
+    EXPECT_EQ(top.tileHits[0].other, tileA);
+    EXPECT_EQ(top.tileHits[1].other, tileB);
+    EXPECT_FLOAT_EQ(top.tileHits[1].otherX, 10.0f);
+    EXPECT_TRUE(top.hits.empty());
+    EXPECT_EQ(mover->collisionIdleTime, NEVER_COLLIDED) << "tile hits leave the idle time alone";
+    ASSERT_EQ(tiles.hits.size(), 1u);  // only the first tile collides with the object's group
+    EXPECT_EQ(tiles.hits[0].second, mover);
+    EXPECT_TRUE(detector.getTileHits().empty());
+}
+
+TEST(PointerHitTest, LeftAndTopEdgesBelongToTheObjectRightAndBottomDoNot) {
+    BasicObject object;
+    ObjCollisionProps props;
+    const Hitbox box{{2, 4}, {12, 24}};
+    props.hitbox = const_cast<Hitbox*>(&box);
+    object.collisionProps = &props;
+    object.setPosition(100.0f, 50.0f);  // hitbox 102..112 x 54..74
+    const int offset[2] = {10, 20};     // on screen 112..122 x 74..94
+    struct Case {
+        int x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {112, 80, true}, {111, 80, false}, {121, 80, true}, {122, 80, false},
+        {115, 74, true}, {115, 73, false}, {115, 93, true}, {115, 94, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(pointerHitsObject(object, c.x, c.y, offset), c.hit);
+    }
+    // A fractional position: the edge pixel is hit once the box reaches into it.
+    object.setPosition(100.5f, 50.0f);  // box from 112.5
+    EXPECT_TRUE(pointerHitsObject(object, 112, 80, offset));
+    EXPECT_FALSE(pointerHitsObject(object, 111, 80, offset));
+    props.hitbox = nullptr;
+    EXPECT_FALSE(pointerHitsObject(object, 115, 80, offset));
+}
+
+}  // namespace
