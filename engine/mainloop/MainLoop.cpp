@@ -20,7 +20,6 @@
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
-#include "engine/events/SceneMsgOutlet.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/OrderedDrawer.h"
 
@@ -49,16 +48,7 @@ int MainLoop::init() {
     // Act and scene files are read by the loaders above the scene layer.
     ActFileLoader::install();
     ObjectSceneFileLoader::install();
-    if (ActManager* acts = ActManager::createManager()) {
-        // Menu buttons, below the scene layer, send their messages here.
-        SceneMsgOutlet::connect(&acts->messageTypes, [](SceneMsg* message) {
-            if (ActManager* manager = ActManager::getInstance()) {
-                manager->postMessage(message);
-            } else {
-                delete message;
-            }
-        });
-    }
+    ActManager::createManager();
     OrderedDrawer::createManager();
     registerEngineSceneTypes();
 
@@ -295,7 +285,6 @@ MainLoop::~MainLoop() {
     limiter_.reset();
 
     OrderedDrawer::destroyManager();
-    if (ActManager* acts = ActManager::getInstance()) SceneMsgOutlet::disconnect(&acts->messageTypes);
     ActManager::destroyManager();
     SceneCollisionPropsProcessor::destroyManager();
     ObjectCollisionPropsProcessor::destroyManager();
