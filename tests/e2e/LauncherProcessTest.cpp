@@ -116,8 +116,7 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
     // frame rightly reports the platform's start-up events as pending.
     std::istringstream lines(run.log);
     for (std::string line; std::getline(lines, line);)
-        // The bundled tree has no language file until the first exit.
-        if (line.find("!E! ") != std::string::npos && line.find("File opening error. File: resources/../language.config") == std::string::npos) {
+        if (line.find("!E! ") != std::string::npos) {
             EXPECT_NE(line.find("EventManager::getNumOfEventsInQueue: Pending Events["), std::string::npos) << line;
         }
 }

@@ -106,9 +106,8 @@ TEST_F(LauncherTest, StartsInHungarianWithoutALanguageFile) {
     EXPECT_EQ(currentLanguage, "HUN");
     expectLanguageShown("HUN");
     EXPECT_TRUE(capture.contains("!T! TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo: Language config file couldn't be found."));
-    // The only error is the reader's about the missing language file.
-    EXPECT_EQ(capture.countLevel(LOG_ERROR), 1) << capture.dump();
-    EXPECT_TRUE(capture.contains("File opening error. File: resources/../language.config")) << capture.dump();
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 0) << capture.dump();
+    EXPECT_EQ(capture.countLevel(LOG_WARNING), 0) << capture.dump();
     const Scenes s = findScenes();
     ASSERT_TRUE(s.menuHun && s.menuEng);
     EXPECT_EQ(s.menuHun->menuNumber, 0);
