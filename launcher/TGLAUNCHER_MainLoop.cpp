@@ -1,8 +1,15 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FileWriter.h"
+#include "engine/events/SceneMsg.h"
+#include "engine/scenes/ActManager.h"
+#include "engine/scenes/SceneFactory.h"
+#include "launcher/LanguageConfigFileLoader.h"
+#include "launcher/LauncherScenes.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
+#include "engine/profiler/Profiler.h"
 
 std::string currentLanguage = "HUN";
 
@@ -10,8 +17,18 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
+    // Measuring and its display are for people tuning their data; the
+    // command line can switch them back on.
+    if (Profiler* profiler = Profiler::instanceIfCreated()) {
+        profiler->measuringOn = 0;
+        profiler->displayOn = 0;
+    }
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "1");
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
+    if (ActManager* acts = ActManager::getInstance()) {
+        acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
+        acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
+    }
     loadStartingAct();
     loadLanguageConfigFileInfo();
     applyLanguage();
@@ -19,29 +36,70 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
 
 TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() = default;
 
-void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {}
+void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
+    LanguageConfigFileLoader loader;
+    if (loader.processFile(languageFileToRead_) != 0) {
+        logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file couldn't be found.");
+        return;
+    }
+    currentLanguage = loader.language;
+    logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file read, value: %s",
+               currentLanguage.c_str());
+}
 
-void TGLAUNCHER_MainLoop::applyLanguage() {}
+void TGLAUNCHER_MainLoop::applyLanguage() {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    SceneMsg* message = acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING);
+    auto* text = dynamic_cast<SceneMsgSendString*>(message);
+    if (!text) {
+        delete message;
+        return;
+    }
+    text->text = std::string("SWITCH_TO_") + (currentLanguage == "ENG" ? "ENG" : "HUN");
+    text->number = -1;
+    text->broadcast = 1;
+    acts->postMessage(text);
+}
 
 void TGLAUNCHER_MainLoop::saveLanguageSetting() {
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::saveLanguageSetting", "saving language file. Language: %s", currentLanguage.c_str());
+    FileWriter writer;
+    // A file that cannot be opened is reported by the writer, and the save
+    // then writes nothing.
+    writer.openFile("", languageFileToWrite_);
+    writer.addSection("Config");
+    writer.addValue(currentLanguage, "language");
+    writer.saveFile(1);
+    writer.closeFile();
 }
 
 int TGLAUNCHER_MainLoop::run() {
     EventManager* events = EventManager::getInstance();
     uint32_t elapsed = 1;
     resetTimeAccumulator();
+    // Sections of the frame the profiler times when measuring is on (a
+    // switch for people who tune their data); with it off these do nothing.
+    auto measure = [](const char* name, auto&& step) {
+        Profiler* profiler = Profiler::instanceIfCreated();
+        if (profiler) profiler->startMeasure(name);
+        step();
+        if (profiler) profiler->stopMeasure(name);
+    };
     for (;;) {
         handleWindowEvents();
         events->getNumOfEventsInQueue();
         events->discardUnusedEvents();
         SDL_PumpEvents();
-        drawFrame();
-        dispatchInput();
-        updateLogic(elapsed);
-        processActChanges();
-        playQueuedSounds();
+        measure("Draw", [this] { drawFrame(); });
+        measure("Input", [this] { dispatchInput(); });
+        measure("Logic", [this, elapsed] {
+            updateLogic(elapsed);
+            processActChanges();
+        });
+        measure("Sound", [this] { playQueuedSounds(); });
         elapsed = limiter_->waitForNextFrame();
+        if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->cycleEnded();
         customCycleStep();
         elapsed = correctStalledElapsed(elapsed, MainConfig::getInstance()->frameTime);
         if (events->isEventInQueue(SDL_QUIT)) break;

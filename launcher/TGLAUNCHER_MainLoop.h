@@ -20,12 +20,15 @@ public:
 
     int initStatus() const { return initStatus_; }
 
+    // The language file as the reader names it (below "resources/").
+    static const char* languageFileName() { return "../language.config"; }
+
     void loadLanguageConfigFileInfo();
     void applyLanguage();
     void saveLanguageSetting();
 
 private:
-    std::string languageFileToRead_ = "../language.config";
+    std::string languageFileToRead_ = languageFileName();
     std::string languageFileToWrite_ = "language.config";
     int initStatus_ = 0;
 };

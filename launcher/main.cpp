@@ -1,13 +1,21 @@
 // Program entry point. On Windows SDL's start-up code calls this as SDL_main.
 #include <SDL.h>
 
+#include <cstdio>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/profiler/Profiler.h"
+#include "launcher/CommandLine.h"
+#include "launcher/DataValidator.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
-int main(int, char**) {
-    initLog();
+namespace {
+
+int runLauncher(const CommandLineOptions& options) {
     logMessage(LOG_TRACE, "SDL_main", "Creating MainLoop");
     auto mainLoop = std::make_unique<TGLAUNCHER_MainLoop>();
     int exitCode = 0;
@@ -15,6 +23,11 @@ int main(int, char**) {
     // device leaves it running without sound.
     const int status = mainLoop->initStatus();
     if (!startUpStopsTheProgram(status)) {
+        if (Profiler* profiler = Profiler::instanceIfCreated(); profiler && (options.profile || options.showHitboxes)) {
+            profiler->measuringOn = 1;
+            profiler->displayOn = 1;
+            profiler->showHitboxes = options.showHitboxes ? 1 : 0;
+        }
         logMessage(LOG_TRACE, "SDL_main", "Running Program");
         mainLoop->run();
     } else {
@@ -26,4 +39,32 @@ int main(int, char**) {
     mainLoop.reset();
     logMessage(LOG_TRACE, "SDL_main", "Exiting from program.");
     return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLineOptions options = parseCommandLine(arguments);
+    switch (options.action) {
+        case CommandLineOptions::Action::Help:
+            std::cout << usageText("tg-launcher");
+            return 0;
+        case CommandLineOptions::Action::Version:
+            std::cout << versionText();
+            return 0;
+        case CommandLineOptions::Action::Error:
+            std::cerr << "tg-launcher: " << options.error << "\n" << usageText("tg-launcher");
+            return 2;
+        case CommandLineOptions::Action::Check: {
+            // The log would repeat every problem on the console.
+            SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+            const DataCheckResult result = checkDataTree(options.checkFolder);
+            return reportDataCheck(result, std::cout);
+        }
+        case CommandLineOptions::Action::Run:
+            break;
+    }
+    initLog();
+    return runLauncher(options);
 }

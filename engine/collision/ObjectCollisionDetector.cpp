@@ -1,5 +1,7 @@
 #include "engine/collision/ObjectCollisionDetector.h"
 
+#include "engine/profiler/Profiler.h"
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -38,6 +40,22 @@ void ObjectCollisionDetector::setIdleTime(Entry& entry, ObjectPositionInfo& info
     info.object->collisionIdleTime = value;
 }
 
+// Every examined object is outlined in yellow while the profiler shows
+// hitboxes: its hitbox, or its draw rectangle when it has none.
+void ObjectCollisionDetector::outlineForProfiler(const ObjectPositionInfo& info) {
+    Profiler* profiler = Profiler::instanceIfCreated();
+    if (!profiler || profiler->showHitboxes != 1) return;
+    const ObjectBase& object = *info.object;
+    if (const Hitbox* box = currentHitbox(object)) {
+        profiler->addDebugRectangle(static_cast<int>(info.x + box->topLeft.x), static_cast<int>(info.y + box->topLeft.y),
+                                    static_cast<int>(info.x + box->bottomRight.x), static_cast<int>(info.y + box->bottomRight.y),
+                                    PROFILER_COLLISION_COLOUR, 0);
+    } else {
+        profiler->addDebugRectangle(static_cast<int>(info.x), static_cast<int>(info.y), static_cast<int>(info.x) + object.destRect.w,
+                                    static_cast<int>(info.y) + object.destRect.h, PROFILER_COLLISION_COLOUR, 0);
+    }
+}
+
 ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sceneIndex, CollisionScene& scene) {
     Snapshot& snapshot = snapshots_[sceneIndex - static_cast<size_t>(endSceneIndex_)];
     if (snapshot.built) return snapshot;
@@ -47,6 +65,7 @@ ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sc
     const uint32_t count = scene.getObjectCount();
     for (uint32_t index = 0; index < count; ++index) {
         ObjectPositionInfo info = scene.getObjectInfo(index);
+        if (info.object) outlineForProfiler(info);
         if (!info.object || !takesPart(*info.object)) continue;
         const Hitbox& box = *currentHitbox(*info.object);
         const ObjCollisionProps& props = *info.object->collisionProps;

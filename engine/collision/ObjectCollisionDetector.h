@@ -67,6 +67,7 @@ private:
             return element.get();
     }
 
+    static void outlineForProfiler(const ObjectPositionInfo& info);
     Snapshot& snapshotOf(size_t sceneIndex, CollisionScene& scene);
     void checkObject(size_t sceneIndexA, CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA);
     void checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB);

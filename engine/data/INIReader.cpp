@@ -16,6 +16,12 @@ constexpr const char kResourcesFolder[] = "resources/";
 
 }  // namespace
 
+namespace {
+IniReadContext readContext;
+}  // namespace
+
+const IniReadContext& INIReader::lastReadContext() { return readContext; }
+
 INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
     const std::string path = resolvePath(fileName);
     if (loadOnce == 1) {
@@ -27,6 +33,7 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
             loaded->addToLoadedFilesList(path);
         }
     }
+    readContext = IniReadContext{fileName, {}, {}};
     INIParser parser;
     status_ = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
     sectionIndex_ = 0;
@@ -59,6 +66,9 @@ bool INIReader::sectionDeclared(const std::string& name) const {
 }
 
 bool INIReader::setSection(int mandatory, const std::string& name) {
+    readContext.file = fileName_;
+    readContext.section = name;
+    readContext.key.clear();
     if (sections_.find(name) == sections_.end()) {
         selectedSection_.clear();
         if (mandatory == 1)
@@ -129,6 +139,9 @@ bool INIReader::fieldExists(const std::string& key) const {
 }
 
 const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
+    readContext.file = fileName_;
+    readContext.section = selectedSection_;
+    readContext.key = key;
     result = selectedSectionValid();
     if (result != 0) return nullptr;
     result = fieldValid(key, mandatory);

@@ -16,8 +16,18 @@
 #include "engine/core/znCharStr.h"
 #include "engine/data/IniDocument.h"
 
+// The file, section and key a reader looked at last, for tools that report
+// the engine's messages against the data that caused them.
+struct IniReadContext {
+    std::string file;
+    std::string section;
+    std::string key;
+};
+
 class INIReader {
 public:
+    static const IniReadContext& lastReadContext();
+
     // With loadOnce 1, a path already in LoadedFiles is not parsed again and
     // the status becomes 10; a new path is registered before its parse.
     INIReader(const std::string& fileName, int loadOnce);

@@ -19,6 +19,7 @@
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
+#include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/OrderedDrawer.h"
 
@@ -63,6 +64,14 @@ int MainLoop::init() {
 
     limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
     registerSceneMsgTypes();
+
+    // Timings are shown on screen but not logged; the application may
+    // switch both off.
+    if (Profiler* profiler = Profiler::createProfiler()) {
+        profiler->renderer = renderer_;
+        profiler->displayOn = 1;
+        profiler->logCycleText = 0;
+    }
 
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
@@ -199,6 +208,7 @@ void MainLoop::drawFrame() {
             if (Scene* scene = acts->sceneAt(i)) scene->draw();
         }
     }
+    if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->draw();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -292,5 +302,6 @@ MainLoop::~MainLoop() {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     LoadedFiles::destroy();
+    if (Profiler::instanceIfCreated()) Profiler::destroyProfiler();
     SDL_Quit();
 }

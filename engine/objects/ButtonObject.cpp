@@ -9,18 +9,18 @@
 
 ButtonObject::ButtonObject() { typeName = "ButtonObject"; }
 
-void ButtonObject::pressReaction() {
+void ButtonObject::pressReaction(bool withSound) {
     pressed = 1;
     setAnimation(clickAnim);
     playing = 1;
     tintAnimating = 1;
-    if (clickSound.empty()) return;
+    if (!withSound || clickSound.empty()) return;
     if (AudioManager* audio = AudioManager::getInstance()) audio->playQueue.insert(clickSound);
 }
 
 void ButtonObject::onClick(const SDL_Event&) { pressReaction(); }
 
-void ButtonObject::onHover(const SDL_Event&) { pressReaction(); }
+void ButtonObject::onHover(const SDL_Event&) { pressReaction(false); }
 
 void ButtonObject::update(uint32_t milliseconds) {
     if (!props.isSet(OBJECT_ENABLED)) return;

@@ -30,7 +30,9 @@ public:
     void callDrawMethodAndModifiers(SDL_Renderer* renderer) override;
 
     // Starts (or restarts) the press animation and queues the click sound.
-    void pressReaction();
+    // The click sound is for presses only: the hover reaction runs every
+    // frame while the pointer is over the button.
+    void pressReaction(bool withSound = true);
     // Takes ownership of `label` and centres it at the present position.
     void setLabel(ObjectBase* label);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/profiler/Profiler.h"
 #include "engine/data/INIReader.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/media/znSprite.h"
@@ -144,6 +145,9 @@ void Object::draw(SDL_Renderer* renderer) {
         return;
     }
     if (props.isSet(VISIBLE)) callDrawMethodAndModifiers(renderer);
+    Profiler* profiler = Profiler::instanceIfCreated();
+    if (profiler && profiler->displayOn == 1 && collisionProps && collisionProps->hitbox)
+        profiler->addHitboxOutline(destRect.x, destRect.y, *collisionProps->hitbox);
 }
 
 void Object::drawWithOffset(SDL_Renderer* renderer, const int offset[2]) {

@@ -141,7 +141,7 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText << run.log;
     for (const char* line : {"!T! SDL_main: Creating MainLoop", "!T! MainLoop::init: Developer Helper Tools ON",
                              "!T! MainLoop::createRenderer: Renderer created. Renderer flags: ",
-                             "!T! MainLoop::setRenderLogicalSize: Window size is: 640x480", "!T! SDL_main: Running Program",
+                             "!T! MainLoop::setRenderLogicalSize: Window size is: 960x540", "!T! SDL_main: Running Program",
                              "!T! TGLAUNCHER_MainLoop::run: Exiting..", "!T! SDL_main: Deleting MainLoop",
                              "!T! SDL_main: Exiting from program."})
         EXPECT_NE(run.log.find(line), std::string::npos) << "missing: " << line << "\n" << run.log;

@@ -1,0 +1,57 @@
+#include "launcher/CommandLine.h"
+
+#include "engine/core/Log.h"
+
+namespace {
+constexpr const char* kVersion = "1.0.0";
+}
+
+CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLineOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--help" || a == "-h") {
+            options.action = CommandLineOptions::Action::Help;
+            return options;
+        }
+        if (a == "--version") {
+            options.action = CommandLineOptions::Action::Version;
+            return options;
+        }
+        if (a == "--check") {
+            options.action = CommandLineOptions::Action::Check;
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) options.checkFolder = arguments[++i];
+        } else if (a == "--profile") {
+            options.profile = true;
+        } else if (a == "--show-hitboxes") {
+            options.showHitboxes = true;
+        } else {
+            options.action = CommandLineOptions::Action::Error;
+            options.error = "unknown option: " + a;
+            return options;
+        }
+    }
+    return options;
+}
+
+std::string usageText(const std::string& programName) {
+    return "Usage: " + programName +
+           " [option]\n"
+           "Shows the game menu described by the data files under resources/ in the\n"
+           "current folder.\n"
+           "\n"
+           "Options:\n"
+           "  --help            show this text and exit\n"
+           "  --version         show the version and exit\n"
+           "  --check [FOLDER]  check the data files under FOLDER/resources (default: the\n"
+           "                    current folder) without opening a window; lists every\n"
+           "                    problem with its file, section and key; exit code 0 when\n"
+           "                    nothing was wrong, 1 otherwise\n"
+           "  --profile         measure each frame's draw, input, logic and sound time and\n"
+           "                    show the timings in the top right corner (for tuning data)\n"
+           "  --show-hitboxes   with --profile: outline the hitbox of every object\n"
+           "\n"
+           "The chosen language is kept in language.config beside the program.\n";
+}
+
+std::string versionText() { return std::string("tg-launcher ") + kVersion + " (built " + APPLICATION_VERSION + ")\n"; }

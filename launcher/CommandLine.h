@@ -1,0 +1,17 @@
+#pragma once
+// The launcher's command-line options.
+#include <string>
+#include <vector>
+
+struct CommandLineOptions {
+    enum class Action { Run, Help, Version, Check, Error };
+    Action action = Action::Run;
+    std::string checkFolder;  // --check's folder; empty for the current one
+    bool profile = false;     // timings measured and shown on screen
+    bool showHitboxes = false;
+    std::string error;  // what was wrong, for Action::Error
+};
+
+CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments);
+std::string usageText(const std::string& programName);
+std::string versionText();

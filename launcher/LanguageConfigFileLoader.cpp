@@ -1,0 +1,17 @@
+#include "launcher/LanguageConfigFileLoader.h"
+
+#include <filesystem>
+
+ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
+    // No file is the normal first start, not an error worth a log line.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(INIReader::resolvePath(fileName), ec)) return rc::FILE_NOT_OPENED;
+    // The file is read afresh each time: it is not a media file.
+    const ReturnCode status = openReader(fileName, 0);
+    if (status != rc::OK) {
+        deleteReader();
+        return status;
+    }
+    if (!reader->setSection(1, "Config")) return rc::NO_VALID_SECTION;
+    return reader->getString("language", language, 1);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Reads the language file: section "Config", key "language" ("HUN" or "ENG").
+#include <string>
+
+#include "engine/data/FileLoaderBase.h"
+
+class LanguageConfigFileLoader : public FileLoaderBase {
+public:
+    // 0 with `language` filled; the reader's status when the file could not
+    // be opened, 12 without "Config", 11 without "language".
+    ReturnCode processFile(const std::string& fileName) override;
+
+    std::string language = "HUN";
+};

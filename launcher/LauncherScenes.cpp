@@ -1,0 +1,154 @@
+#include "launcher/LauncherScenes.h"
+
+#include "engine/collision/PointerHitTest.h"
+#include "engine/core/Platform.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/SceneMsg.h"
+#include "engine/loaders/ObjectSceneFileLoader.h"
+#include "engine/scenes/ActManager.h"
+#include "launcher/TGLAUNCHER_MainLoop.h"
+
+namespace {
+
+constexpr const char* kHungarianPrograms[] = {"TavikGame/TavikGame.EXE", "TavikMolvarPelodin/Pelodin.EXE",
+                                              "TavikMolvar/TavikMolvar.EXE", "notepad readme.txt"};
+constexpr const char* kEnglishPrograms[] = {"EngTavikGame/TavikGame.EXE", "EngTavikMolvarPelodin/Pelodin.EXE",
+                                            "EngTavikMolvar/TavikMolvar.EXE", "notepad readme_eng.txt"};
+
+// Loads the scene as an object scene does, then reads "language" from the
+// same file's "Config".
+ReturnCode loadWithLanguage(ObjectScene& scene, const std::string& fileName, std::string& language) {
+    ObjectSceneFileLoader loader(scene.sceneId);
+    const ReturnCode result = loader.processFile(fileName);
+    ObjectSceneData data;
+    loader.takeResults(data);
+    scene.adopt(data);
+    if (INIReader* reader = loader.getReaderObject(); reader && reader->setSection(1, "Config"))
+        reader->getString("language", language, 1);
+    return result;
+}
+
+void showIf(ObjectScene& scene, bool shown) {
+    scene.props.changeProp(SCENE_ENABLED, shown ? 1 : 0);
+    scene.props.changeProp(SCENE_VISIBLE, shown ? 1 : 0);
+}
+
+// The pointer as the enabled menu saw it last. A menu that is shown by a
+// language switch starts from here; its own position is from before it was
+// hidden (or from start-up) and would light up a button the pointer left.
+int32_t lastPointer[2] = {-1, -1};
+
+const SceneMsgSendString* asSendString(const SceneMsg& message) {
+    if (message.id.id != SCENE_MSG_SEND_STRING.id) return nullptr;
+    return dynamic_cast<const SceneMsgSendString*>(&message);
+}
+
+}  // namespace
+
+std::string launcherCommandLine(const std::string& program) { return "cmd /c start " + program; }
+
+std::string languageOfSwitchCommand(const std::string& command) {
+    if (command == "SWITCH_TO_HUN") return "HUN";
+    if (command == "SWITCH_TO_ENG") return "ENG";
+    return {};
+}
+
+LauncherScene::~LauncherScene() = default;
+
+ReturnCode LauncherScene::load(const std::string& fileName) {
+    const ReturnCode result = loadWithLanguage(*this, fileName, language);
+    if (language == "HUN") menuNumber = 0;
+    if (language == "ENG") menuNumber = 1;
+    const auto& list = language == "HUN" ? kHungarianPrograms : kEnglishPrograms;
+    programs.assign(std::begin(list), std::end(list));
+    return result;
+}
+
+void LauncherScene::startProgram(size_t index) const {
+    if (index >= programs.size()) return;
+    // The command interpreter runs hidden and starts the program in a window
+    // of its own; the launcher keeps running whatever happens to it.
+    platform::startHidden(launcherCommandLine(programs[index]));
+}
+
+int LauncherScene::handleSceneMessage(SceneMsg& message) {
+    if (message.id.id == SCENE_MSG_CLOSE_SCENE.id) {
+        if (auto* close = dynamic_cast<SceneMsgCloseScene*>(&message))
+            if (ActManager* acts = ActManager::getInstance()) acts->removeScene(close->sceneId);
+        return 1;
+    }
+    const SceneMsgSendString* text = asSendString(message);
+    if (!text) return 0;
+    if (text->number == menuNumber) {
+        static constexpr const char* kMenus[] = {"MENU1", "MENU2", "MENU3", "MENU4"};
+        for (size_t i = 0; i < 4; ++i) {
+            if (text->text == kMenus[i]) {
+                startProgram(i);
+                return 1;
+            }
+        }
+        if (text->text == "MENU5") {
+            if (EventManager* events = EventManager::getInstance()) {
+                znEvent quit;
+                quit.event.type = SDL_QUIT;
+                events->pushEventToQueue(quit);
+            }
+            return 1;
+        }
+    }
+    const std::string newLanguage = languageOfSwitchCommand(text->text);
+    if (newLanguage.empty()) return 0;
+    currentLanguage = newLanguage;
+    const bool wasShown = props.isSet(SCENE_ENABLED);
+    showIf(*this, language == newLanguage);
+    if (!wasShown && props.isSet(SCENE_ENABLED) && lastPointer[0] >= 0) {
+        pointerX = lastPointer[0];
+        pointerY = lastPointer[1];
+    }
+    return 1;
+}
+
+int LauncherScene::handleEvent(const SDL_Event& event) {
+    if (!props.isSet(SCENE_ENABLED)) return 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        pointerX = event.motion.x;
+        pointerY = event.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        pointerX = event.button.x;
+        pointerY = event.button.y;
+    }
+    lastPointer[0] = pointerX;
+    lastPointer[1] = pointerY;
+    if (drawer) {
+        for (ObjectBase* object : drawer->objects) {
+            if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
+            if (!pointerHitsObject(*object, pointerX, pointerY, drawerOffset())) continue;
+            if (event.type == SDL_MOUSEBUTTONUP) object->onClick(event);
+            return 1;
+        }
+    }
+    return props.isSet(SCENE_CATCH_ALL_INPUT) ? 1 : 0;
+}
+
+void LauncherScene::update(uint32_t milliseconds) {
+    ObjectScene::update(milliseconds);
+    if (!props.isSet(SCENE_ENABLED) || !drawer) return;
+    const SDL_Event none{};
+    for (ObjectBase* object : drawer->objects) {
+        if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
+        if (pointerHitsObject(*object, pointerX, pointerY, drawerOffset())) object->onHover(none);
+    }
+}
+
+BackgroundScene::~BackgroundScene() = default;
+
+ReturnCode BackgroundScene::load(const std::string& fileName) { return loadWithLanguage(*this, fileName, language); }
+
+int BackgroundScene::handleSceneMessage(SceneMsg& message) {
+    const SceneMsgSendString* text = asSendString(message);
+    if (!text) return 0;
+    const std::string newLanguage = languageOfSwitchCommand(text->text);
+    if (newLanguage.empty()) return 0;
+    showIf(*this, language == newLanguage);
+    return 1;
+}

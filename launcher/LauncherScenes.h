@@ -1,0 +1,49 @@
+#pragma once
+// The launcher's two scene kinds. Each names its language in its scene file
+// ("language" in "Config"); only the scenes of the current language are
+// enabled and visible.
+//   LauncherScene: a menu; its buttons send "SendString" messages with a
+//     menu command and the menu's number; the scene starts a game, opens the
+//     readme, quits or switches the language.
+//   BackgroundScene: a picture layer that only shows or hides itself.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scenes/ObjectScene.h"
+
+class SceneMsg;
+
+// The command line that starts a program of the menu.
+std::string launcherCommandLine(const std::string& program);
+
+class LauncherScene : public ObjectScene {
+public:
+    ~LauncherScene() override;
+    ReturnCode load(const std::string& fileName) override;
+    int handleSceneMessage(SceneMsg& message) override;
+    int handleEvent(const SDL_Event& event) override;
+    void update(uint32_t milliseconds) override;
+
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    std::vector<std::string> programs;
+    std::string language;
+    int32_t menuNumber = 0;
+
+private:
+    void startProgram(size_t index) const;
+};
+
+class BackgroundScene : public ObjectScene {
+public:
+    ~BackgroundScene() override;
+    ReturnCode load(const std::string& fileName) override;
+    int handleSceneMessage(SceneMsg& message) override;
+
+    std::string language;
+};
+
+// "SWITCH_TO_HUN" -> "HUN", "SWITCH_TO_ENG" -> "ENG", anything else empty.
+std::string languageOfSwitchCommand(const std::string& command);

@@ -1,0 +1,204 @@
+// The launcher on its bundled data in a real window, driven with real mouse
+// input through the X server (xdotool) and checked on screenshots.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a shell command; returns its standard output.
+std::string shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    ::pclose(pipe);
+    return out;
+}
+
+struct Screenshot {
+    std::string rgb;  // kWidth x kHeight x 3
+    bool valid() const { return rgb.size() == static_cast<size_t>(kWidth * kHeight * 3); }
+    std::array<int, 3> at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+        return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]), static_cast<unsigned char>(rgb[i + 2])};
+    }
+    int brightIn(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto p = at(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++n;
+            }
+        return n;
+    }
+};
+
+bool near(const std::array<int, 3>& p, int r, int g, int b) {
+    return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+
+// The language the screenshot shows, from the switch button in the corner
+// (the Hungarian menu offers English with its flag, the English menu offers
+// Hungarian with the red-white-green one) and the width of the quit label
+// ("Kilépés" is wider than "Quit").
+std::string languageShown(const Screenshot& s) {
+    const auto flagLeft = s.at(817, 514), flagRight = s.at(840, 514);
+    const int quitLabelLeft = s.brightIn(430, 455, 456, 485);
+    if (near(flagLeft, 255, 255, 255) && near(flagRight, 200, 16, 46) && quitLabelLeft > 0) return "HUN";
+    if (near(flagLeft, 71, 112, 80) && near(flagRight, 71, 112, 80) && quitLabelLeft == 0) return "ENG";
+    return "unknown";
+}
+
+class LauncherWindow {
+public:
+    explicit LauncherWindow(const fs::path& dir) : dir_(dir) {
+        errFile_ = dir / "stderr.txt";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) _exit(126);
+            ::unsetenv("SDL_VIDEODRIVER");
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (!std::freopen(errFile_.c_str(), "w", stderr)) _exit(125);
+            const std::string exe = (dir / "tg-launcher").string();
+            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && window_.empty(); ++i) {
+            window_ = shell("xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1");
+            while (!window_.empty() && (window_.back() == '\n' || window_.back() == '\r')) window_.pop_back();
+            if (window_.empty()) std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(700ms);  // a few frames
+    }
+    ~LauncherWindow() {
+        if (pid_ > 0 && exitCode_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool hasWindow() const { return !window_.empty(); }
+    std::string errors() const { return readAll(errFile_); }
+
+    void click(int x, int y) {
+        shell("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(150ms);
+        shell("xdotool mousemove --window " + window_ + " " + std::to_string(x + 1) + " " + std::to_string(y));
+        std::this_thread::sleep_for(150ms);
+        shell("xdotool click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+    Screenshot screenshot(const std::string& keepAs = "") const {
+        const fs::path raw = dir_ / "shot.rgb";
+        shell("timeout 20 import -window " + window_ + " -depth 8 rgb:" + raw.string() + " 2>/dev/null");
+        if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
+        return Screenshot{readAll(raw)};
+    }
+    // The language shown once the menu has settled (start-up and clicks
+    // take a few frames, more on a loaded machine); "unknown" after 15 s.
+    std::string settledLanguage(const std::string& expected, const std::string& keepAs = "") const {
+        std::string shown = "unknown";
+        for (int i = 0; i < 30; ++i) {
+            const Screenshot shot = screenshot();
+            shown = shot.valid() ? languageShown(shot) : "unknown";
+            if (shown == expected) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        if (!keepAs.empty()) screenshot(keepAs);
+        return shown;
+    }
+    // Waits for the program to end by itself; -1 when it did not.
+    int waitForExit(std::chrono::milliseconds limit) {
+        int status = 0;
+        for (auto waited = 0ms; waited < limit; waited += 50ms) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return exitCode_;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return -1;
+    }
+
+private:
+    fs::path dir_, errFile_;
+    pid_t pid_ = -1;
+    std::string window_;
+    int exitCode_ = -1;
+};
+
+// Layout of the bundled menu (logical pixels = window pixels).
+constexpr int kFirstGameX = 480, kFirstGameY = 222;
+constexpr int kQuitX = 480, kQuitY = 470;
+constexpr int kSwitchX = 870, kSwitchY = 508;
+
+TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    if (shell("command -v xdotool").empty() || shell("command -v import").empty()) GTEST_SKIP() << "needs xdotool and imagemagick";
+    const char* root = std::getenv("TG_REPO_ROOT");
+    ASSERT_NE(root, nullptr);
+
+    // The program beside a copy of its data, as it ships, and a stand-in
+    // for the first English game that notes how it was started.
+    const fs::path dir = fs::temp_directory_path() / ("tg_menu_e2e_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "EngTavikGame");
+    fs::copy(fs::path(root) / "resources", dir / "resources", fs::copy_options::recursive);
+    fs::copy_file(TG_LAUNCHER_PATH, dir / "tg-launcher");
+    const fs::path game = dir / "EngTavikGame" / "TavikGame.EXE";
+    std::ofstream(game) << "#!/bin/sh\necho \"$0\" >> \"$(dirname \"$0\")/../started.txt\"\n";
+    fs::permissions(game, fs::perms::owner_all);
+    const char* keep = std::getenv("TG_SCREENSHOT_DIR");  // where docs screenshots are made
+
+    {
+        LauncherWindow launcher(dir);
+        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors();
+        EXPECT_EQ(launcher.settledLanguage("HUN", keep ? std::string(keep) + "/menu_hun.png" : ""), "HUN")
+            << "without a language file the Hungarian menu is shown";
+
+        launcher.click(kSwitchX, kSwitchY);
+        EXPECT_EQ(launcher.settledLanguage("ENG", keep ? std::string(keep) + "/menu_eng.png" : ""), "ENG");
+
+        launcher.click(kFirstGameX, kFirstGameY);
+        for (int i = 0; i < 200 && !fs::exists(dir / "started.txt"); ++i) std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(readAll(dir / "started.txt"), "EngTavikGame/TavikGame.EXE\n");
+
+        launcher.click(kQuitX, kQuitY);
+        EXPECT_EQ(launcher.waitForExit(10s), 0) << launcher.errors();
+    }
+    EXPECT_EQ(readAll(dir / "language.config"), "[Config]\nlanguage = ENG\n\n");
+
+    {
+        LauncherWindow again(dir);
+        ASSERT_TRUE(again.hasWindow()) << again.errors();
+        EXPECT_EQ(again.settledLanguage("ENG"), "ENG") << "the saved language is used at the next start";
+        again.click(kQuitX, kQuitY);
+        EXPECT_EQ(again.waitForExit(10s), 0);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

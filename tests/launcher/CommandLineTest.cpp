@@ -1,0 +1,47 @@
+#include "launcher/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = CommandLineOptions::Action;
+
+TEST(CommandLine, Options) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        std::string folder;
+        bool profile;
+        bool hitboxes;
+    };
+    const Case cases[] = {
+        {{}, Action::Run, "", false, false},
+        {{"--help"}, Action::Help, "", false, false},
+        {{"-h"}, Action::Help, "", false, false},
+        {{"--version"}, Action::Version, "", false, false},
+        {{"--check"}, Action::Check, "", false, false},
+        {{"--check", "some/folder"}, Action::Check, "some/folder", false, false},
+        {{"--profile"}, Action::Run, "", true, false},
+        {{"--profile", "--show-hitboxes"}, Action::Run, "", true, true},
+        {{"--bogus"}, Action::Error, "", false, false},
+        {{"extra"}, Action::Error, "", false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions o = parseCommandLine(c.args);
+        const std::string name = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(o.action, c.action) << name;
+        EXPECT_EQ(o.checkFolder, c.folder) << name;
+        EXPECT_EQ(o.profile, c.profile) << name;
+        EXPECT_EQ(o.showHitboxes, c.hitboxes) << name;
+    }
+    EXPECT_EQ(parseCommandLine({"--bogus"}).error, "unknown option: --bogus");
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+    const std::string help = usageText("tg-launcher");
+    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--profile", "--show-hitboxes"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(versionText().rfind("tg-launcher 1.0.0", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Platform.h"
+#include "engine/data/INIReader.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/SceneMsg.h"
+#include "engine/scenes/ActManager.h"
+#include "launcher/LanguageConfigFileLoader.h"
+#include "launcher/LauncherScenes.h"
+#include "launcher/TGLAUNCHER_MainLoop.h"
+#include "tests/launcher/LauncherTree.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+std::vector<std::string> startedCommands;
+bool recordStart(const std::string& commandLine) {
+    startedCommands.push_back(commandLine);
+    return true;
+}
+
+struct Scenes {
+    LauncherScene* menuHun = nullptr;
+    LauncherScene* menuEng = nullptr;
+    BackgroundScene* backgroundHun = nullptr;
+    BackgroundScene* backgroundEng = nullptr;
+};
+
+Scenes findScenes() {
+    Scenes s;
+    ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i) {
+        Scene* scene = acts->sceneAt(i);
+        if (auto* menu = dynamic_cast<LauncherScene*>(scene)) (menu->language == "ENG" ? s.menuEng : s.menuHun) = menu;
+        if (auto* bg = dynamic_cast<BackgroundScene*>(scene)) (bg->language == "ENG" ? s.backgroundEng : s.backgroundHun) = bg;
+    }
+    return s;
+}
+
+bool shown(const Scene* scene) { return scene && scene->props.isSet(SCENE_ENABLED | SCENE_VISIBLE); }
+bool hidden(const Scene* scene) { return scene && !scene->props.isSet(SCENE_ENABLED) && !scene->props.isSet(SCENE_VISIBLE); }
+
+void expectLanguageShown(const std::string& language) {
+    const Scenes s = findScenes();
+    const bool eng = language == "ENG";
+    EXPECT_TRUE(eng ? shown(s.menuEng) : shown(s.menuHun)) << language;
+    EXPECT_TRUE(eng ? hidden(s.menuHun) : hidden(s.menuEng)) << language;
+    EXPECT_TRUE(eng ? shown(s.backgroundEng) : shown(s.backgroundHun)) << language;
+    EXPECT_TRUE(eng ? hidden(s.backgroundHun) : hidden(s.backgroundEng)) << language;
+}
+
+void sendMenuCommand(const std::string& text, int number, int broadcast = 0) {
+    ActManager* acts = ActManager::getInstance();
+    auto* message = dynamic_cast<SceneMsgSendString*>(acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING));
+    ASSERT_NE(message, nullptr);
+    message->text = text;
+    message->number = number;
+    message->broadcast = broadcast;
+    acts->postMessage(message);
+}
+
+void postMouse(uint32_t type, int x, int y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// One frame without the frame-rate wait.
+void frame(TGLAUNCHER_MainLoop& loop) {
+    SDL_PumpEvents();
+    loop.drawFrame();
+    loop.dispatchInput();
+    loop.updateLogic(16);
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startedCommands.clear();
+        previousStarter_ = platform::setProcessStarter(&recordStart);
+    }
+    void TearDown() override { platform::setProcessStarter(previousStarter_); }
+    platform::ProcessStarter previousStarter_ = nullptr;
+};
+
+TEST_F(LauncherTest, StartsInHungarianWithoutALanguageFile) {
+    LauncherTree tree("nolang");
+    tgtest::LogCapture capture;
+    TGLAUNCHER_MainLoop loop;
+    ASSERT_EQ(loop.initStatus(), MAINLOOP_OK) << capture.dump();
+    frame(loop);
+    EXPECT_EQ(currentLanguage, "HUN");
+    expectLanguageShown("HUN");
+    EXPECT_TRUE(capture.contains("!T! TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo: Language config file couldn't be found."));
+    EXPECT_EQ(capture.countLevel(LOG_ERROR), 0) << capture.dump();
+    EXPECT_EQ(capture.countLevel(LOG_WARNING), 0) << capture.dump();
+    const Scenes s = findScenes();
+    ASSERT_TRUE(s.menuHun && s.menuEng);
+    EXPECT_EQ(s.menuHun->menuNumber, 0);
+    EXPECT_EQ(s.menuEng->menuNumber, 1);
+}
+
+TEST_F(LauncherTest, LanguageFileChoosesTheMenu) {
+    struct Case {
+        const char* value;
+        const char* shownMenu;
+    };
+    for (const Case c : {Case{"ENG", "ENG"}, Case{"HUN", "HUN"}, Case{"GER", "HUN"}}) {
+        LauncherTree tree("lang");
+        tree.write("language.config", std::string("[Config]\nlanguage = ") + c.value + "\n");
+        TGLAUNCHER_MainLoop loop;
+        frame(loop);
+        // An unknown value shows Hungarian; the menus' switch message then
+        // makes the language Hungarian too, so that is what is saved.
+        EXPECT_EQ(currentLanguage, c.shownMenu);
+        expectLanguageShown(c.shownMenu);
+    }
+}
+
+TEST_F(LauncherTest, MenuCommandsStartTheProgramsOfTheirOwnMenuOnly) {
+    LauncherTree tree("commands");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    struct Case {
+        const char* text;
+        int number;
+        const char* expected;  // null: nothing is started
+    };
+    const Case cases[] = {
+        {"MENU1", 1, "cmd /c start EngTavikGame/TavikGame.EXE"},
+        {"MENU2", 1, "cmd /c start EngTavikMolvarPelodin/Pelodin.EXE"},
+        {"MENU3", 1, "cmd /c start EngTavikMolvar/TavikMolvar.EXE"},
+        {"MENU4", 1, "cmd /c start notepad readme_eng.txt"},
+        {"MENU1", 0, "cmd /c start TavikGame/TavikGame.EXE"},
+        {"MENU2", 0, "cmd /c start TavikMolvarPelodin/Pelodin.EXE"},
+        {"MENU3", 0, "cmd /c start TavikMolvar/TavikMolvar.EXE"},
+        {"MENU4", 0, "cmd /c start notepad readme.txt"},
+        {"MENU1", 2, nullptr},
+        {"MENU9", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        startedCommands.clear();
+        sendMenuCommand(c.text, c.number);
+        frame(loop);
+        if (c.expected) {
+            EXPECT_EQ(startedCommands, std::vector<std::string>{c.expected}) << c.text << " " << c.number;
+        } else {
+            EXPECT_TRUE(startedCommands.empty()) << c.text << " " << c.number;
+        }
+    }
+    EXPECT_FALSE(EventManager::getInstance()->isEventInQueue(SDL_QUIT));
+    sendMenuCommand("MENU5", 1);
+    frame(loop);
+    EXPECT_TRUE(EventManager::getInstance()->isEventInQueue(SDL_QUIT));
+    SDL_FlushEvent(SDL_QUIT);
+}
+
+TEST_F(LauncherTest, ClicksOnTheMenuReachTheButtons) {
+    LauncherTree tree("clicks");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    // The first entry of the menu sits at (290, 195), 380x54.
+    postMouse(SDL_MOUSEMOTION, 480, 222);
+    postMouse(SDL_MOUSEBUTTONDOWN, 480, 222);
+    frame(loop);
+    frame(loop);
+    EXPECT_TRUE(startedCommands.empty()) << "a press alone does not click";
+    postMouse(SDL_MOUSEBUTTONUP, 480, 222);
+    frame(loop);
+    frame(loop);
+    EXPECT_EQ(startedCommands, std::vector<std::string>{"cmd /c start TavikGame/TavikGame.EXE"});
+
+    // Beside every button nothing happens.
+    startedCommands.clear();
+    postMouse(SDL_MOUSEBUTTONUP, 100, 100);
+    frame(loop);
+    frame(loop);
+    EXPECT_TRUE(startedCommands.empty());
+
+    // The language switch in the corner, then the same entry in English.
+    postMouse(SDL_MOUSEBUTTONUP, 870, 508);
+    frame(loop);
+    frame(loop);
+    EXPECT_EQ(currentLanguage, "ENG");
+    expectLanguageShown("ENG");
+    postMouse(SDL_MOUSEBUTTONUP, 480, 222);
+    frame(loop);
+    frame(loop);
+    EXPECT_EQ(startedCommands, std::vector<std::string>{"cmd /c start EngTavikGame/TavikGame.EXE"});
+}
+
+TEST_F(LauncherTest, SwitchMessagesFlipBothMenusAndBackgrounds) {
+    LauncherTree tree("switch");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    sendMenuCommand("SWITCH_TO_ENG", 0, 1);
+    frame(loop);
+    EXPECT_EQ(currentLanguage, "ENG");
+    expectLanguageShown("ENG");
+    sendMenuCommand("SWITCH_TO_HUN", 1, 1);
+    frame(loop);
+    EXPECT_EQ(currentLanguage, "HUN");
+    expectLanguageShown("HUN");
+}
+
+TEST_F(LauncherTest, SavesTheLanguageInTheBasePath) {
+    LauncherTree tree("save");
+    const std::string written = platform::basePath() + "language.config";
+    std::filesystem::remove(written);
+    {
+        TGLAUNCHER_MainLoop loop;
+        frame(loop);
+        sendMenuCommand("SWITCH_TO_ENG", 0, 1);
+        frame(loop);
+        loop.saveLanguageSetting();
+    }
+    std::ifstream in(written);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(written);
+    EXPECT_EQ(text, "[Config]\nlanguage = ENG\n\n");
+}
+
+TEST(LanguageConfigFileLoader, ReadsTheLanguageOrSaysWhatIsMissing) {
+    struct Case {
+        const char* text;  // null: no file
+        ReturnCode result;
+        const char* language;
+    };
+    for (const Case c : {Case{"[Config]\nlanguage = ENG\n", 0, "ENG"}, Case{"[Config]\nlanguage = FRA\n", 0, "FRA"},
+                         Case{"[Other]\nlanguage = ENG\n", 12, "HUN"}, Case{"[Config]\nlang = ENG\n", 11, "HUN"},
+                         Case{nullptr, 6, "HUN"}}) {
+        LauncherTree tree("loader");
+        if (c.text) tree.write("language.config", c.text);
+        LanguageConfigFileLoader loader;
+        EXPECT_EQ(loader.processFile("../language.config"), c.result) << (c.text ? c.text : "(no file)");
+        EXPECT_EQ(loader.language, c.language);
+    }
+}
+
+}  // namespace
