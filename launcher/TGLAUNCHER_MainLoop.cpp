@@ -30,6 +30,7 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
 int TGLAUNCHER_MainLoop::run() {
     EventManager* events = EventManager::getInstance();
     uint32_t elapsed = 1;
+    resetTimeAccumulator();
     for (;;) {
         handleWindowEvents();
         events->getNumOfEventsInQueue();
@@ -42,7 +43,9 @@ int TGLAUNCHER_MainLoop::run() {
         SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
         SDL_PumpEvents();
         drawFrame();
+        dispatchInput();
         updateLogic(elapsed);
+        processActChanges();
         playQueuedSounds();
         elapsed = limiter_->waitForNextFrame();
         customCycleStep();

@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <vector>
+
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
 #include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
@@ -9,12 +11,16 @@
 #include "engine/mainloop/WindowEventTrace.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/loaders/ConfigFileLoader.h"
+#include "engine/loaders/ActFileLoader.h"
 #include "engine/loaders/FontsFileLoader.h"
+#include "engine/loaders/ObjectSceneFileLoader.h"
 #include "engine/events/EventManager.h"
 #include "engine/media/AudioManager.h"
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
+#include "engine/scenes/ActManager.h"
+#include "engine/scenes/OrderedDrawer.h"
 
 namespace {
 // Created at the start of init and kept until shut-down; every caller below
@@ -38,6 +44,12 @@ int MainLoop::init() {
     MainConfig::createManager();
     SceneCollisionPropsProcessor::createManager();
     ObjectCollisionPropsProcessor::createManager();
+    // Act and scene files are read by the loaders above the scene layer.
+    ActFileLoader::install();
+    ObjectSceneFileLoader::install();
+    ActManager::createManager();
+    OrderedDrawer::createManager();
+    registerEngineSceneTypes();
 
     const int status = platformSetup();
     if (status != MAINLOOP_OK) return status;
@@ -139,7 +151,14 @@ void MainLoop::initTTFPlugin() {
     if (TTF_Init() != 0) logMessage(LOG_ERROR, "MainLoop::initTTFPlugin", "TTF Plugin can't be initialized. Error: %s", TTF_GetError());
 }
 
-void MainLoop::registerSceneMsgTypes() {}
+void MainLoop::registerEngineSceneTypes() {}
+
+void MainLoop::registerSceneMsgTypes() {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    acts->registerSceneMsgType(SCENE_MSG_SEND_STRING, new SceneMsgFactory<SceneMsgSendString>());
+    acts->registerSceneMsgType(SCENE_MSG_CLOSE_SCENE, new SceneMsgFactory<SceneMsgCloseScene>());
+}
 
 void MainLoop::loadStartingAct() {
     if (MainConfig* c = MainConfig::getInstance()) loadAct(c->getStartingAct());
@@ -147,6 +166,10 @@ void MainLoop::loadStartingAct() {
 
 void MainLoop::loadAct(const std::string& actName) {
     logMessage(LOG_TRACE, "MainLoop::loadAct", "=== Loading Act: %s ===", actName.c_str());
+    if (ActManager* acts = ActManager::getInstance()) {
+        acts->loadAct(actName, renderer_);
+        acts->deleteActLoader();
+    }
     logMessage(LOG_TRACE, "MainLoop::loadAct", "=== FINISHED Loading Act: %s ===", actName.c_str());
 }
 
@@ -161,12 +184,72 @@ void MainLoop::handleWindowEvents() {
 void MainLoop::drawFrame() {
     SDL_SetRenderTarget(renderer_, screenTexture_);
     SDL_RenderClear(renderer_);
+    if (ActManager* acts = ActManager::getInstance()) {
+        const size_t count = acts->sceneCount();
+        for (size_t i = 0; i < count; ++i) {
+            if (Scene* scene = acts->sceneAt(i)) scene->draw();
+        }
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 
-void MainLoop::stepScenes(uint32_t) {}
+void MainLoop::stepScenes(uint32_t milliseconds) {
+    if (ActManager* acts = ActManager::getInstance()) acts->update(milliseconds);
+}
+
+void MainLoop::dispatchInput() {
+    if (ActManager* acts = ActManager::getInstance()) acts->handleEvents();
+}
+
+void MainLoop::resetTimeAccumulator() {
+    if (const MainConfig* c = MainConfig::getInstance()) stepper_.reset(c->frameTime);
+}
+
+void MainLoop::processActChanges() {
+    EventManager* events = EventManager::getInstance();
+    if (!events) return;
+    // Taken out first, so that an act loaded here cannot meet its own
+    // change events in the same pass.
+    std::vector<ActChangeData> changes;
+    znEvent event;
+    while (events->getEventFromQueue(CHANGE_ACT, event) == 1) {
+        if (const ActChangeData* data = event.payload())
+            changes.push_back(*data);
+        else
+            changes.push_back(ActChangeData{});
+        event.releasePayload();
+    }
+    for (const ActChangeData& change : changes) applyActChange(change);
+}
+
+void MainLoop::applyActChange(const ActChangeData& change) {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    const char* origin = "MainLoop::applyActChange";
+    const bool needsName = change.mode == ADD_ON_TOP || change.mode == DESTROY_OTHERS;
+    if (needsName && change.actName.empty()) {
+        logMessage(LOG_WARNING, origin, "Act change mode %d without an act name; nothing changes.", change.mode);
+        return;
+    }
+    switch (change.mode) {
+        case ADD_ON_TOP:
+            loadAct(change.actName);
+            break;
+        case REMOVE_FROM_TOP:
+            if (acts->removeTopAct() == 0) logMessage(LOG_WARNING, origin, "No act to remove from the top.");
+            break;
+        case DESTROY_OTHERS:
+            acts->destroyAllScenes();
+            loadAct(change.actName);
+            break;
+        default:
+            logMessage(LOG_WARNING, origin, "Unsupported act change mode %d (act: %s); nothing changes.", change.mode,
+                       change.actName.c_str());
+            break;
+    }
+}
 
 void MainLoop::playQueuedSounds() {
     if (AudioManager* audio = AudioManager::getInstance()) audio->processPlayQueue();
@@ -183,6 +266,8 @@ MainLoop::~MainLoop() {
     screenTexture_ = nullptr;
     limiter_.reset();
 
+    OrderedDrawer::destroyManager();
+    ActManager::destroyManager();
     SceneCollisionPropsProcessor::destroyManager();
     ObjectCollisionPropsProcessor::destroyManager();
     FontManager::destroyManager();

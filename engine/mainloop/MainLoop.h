@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/FrameRateLimiter.h"
+#include "engine/events/znEvent.h"
 #include "engine/mainloop/LogicStepper.h"
 
 // Start-up status of MainLoop::init.
@@ -41,7 +42,17 @@ public:
     void initTTFPlugin();
 
     void drawFrame();
+    // The act manager offers the waiting input events to its scenes.
+    void dispatchInput();
     void updateLogic(uint32_t elapsed);
+    // Carries out the act changes waiting in the event queue, in order:
+    // ADD_ON_TOP loads the named act on top, REMOVE_FROM_TOP removes the
+    // newest act's scenes, DESTROY_OTHERS removes every scene and then loads
+    // the named act. Anything else is logged and changes nothing.
+    void processActChanges();
+    void applyActChange(const ActChangeData& change);
+    // Time not yet handed to the logic update is dropped (loop start).
+    void resetTimeAccumulator();
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -55,6 +66,8 @@ public:
 
 protected:
     int platformSetup();
+    // Scene types of the engine's own layers, registered at start-up.
+    void registerEngineSceneTypes();
     // One logic step of the given length for every scene.
     virtual void stepScenes(uint32_t milliseconds);
     // Sounds queued during the frame.

@@ -1,0 +1,58 @@
+#pragma once
+// Draws a scene's objects once into an off-screen texture of the logical
+// size and then only copies that texture each frame, repainting just the
+// areas of objects flagged `changed`. The copy is modulated by textureTint,
+// which a fade moves over time.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scenes/ObjectDrawers.h"
+
+class ObjectDrawerRenderToTexture : public ObjectDrawerPosOffset {
+public:
+    enum RedrawMode : int8_t { REDRAW_ALL = 0, REDRAW_CHANGED = 1 };
+
+    ObjectDrawerRenderToTexture(int x, int y);
+    ~ObjectDrawerRenderToTexture() override;
+
+    void drawAll(SDL_Renderer* renderer) override;
+    // Repaints the areas of changed objects inside the texture: the area
+    // each one covered at its last paint and the one it covers now are
+    // cleared and every object reaching into them is drawn again, in list
+    // order, clipped to the area.
+    void redrawChanged(SDL_Renderer* renderer);
+    // Fades move textureTint's alpha by fadeStep per millisecond.
+    void advance(uint32_t milliseconds) override;
+
+    void activateColorModifications();
+    // Starts a fade over `durationMs` (above 0): in from alpha 0 or out from 255.
+    void setFade(int out, int durationMs);
+
+    int32_t targetSwitched = 0;
+    int32_t useOffset = 0;
+    SDL_Color textureTint{255, 255, 255, 255};
+    int32_t fadeOut = 1;
+    double fadeStep = 0.05;
+    double fadeAlpha = 255.0;
+    int32_t fading = 0;  // 1 while a fade from the scene file runs
+    SDL_Color savedDrawColor{0, 0, 0, 0};
+    // Areas (texture coordinates) to clear and repaint at the next draw.
+    std::vector<SDL_Rect> clearedAreas;
+    SDL_Texture* savedTarget = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode savedBlendMode = SDL_BLENDMODE_NONE;
+    int8_t redrawMode = REDRAW_ALL;
+
+private:
+    void switchToTexture(SDL_Renderer* renderer);
+    void paint(ObjectBase& object, SDL_Renderer* renderer);
+    SDL_Rect areaOf(const ObjectBase& object) const;
+    void repaintArea(const SDL_Rect& area, SDL_Renderer* renderer);
+    void createTexture(SDL_Renderer* renderer);
+
+    // Where each object was last painted, parallel to `objects`.
+    std::vector<SDL_Rect> painted_;
+    int paintedOffset_[2]{0, 0};
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The process-wide ordered draw queues: objects sorted by their y position
+// (lower objects cover higher ones), drawn across scenes once per frame.
+// Objects are not owned. Equal y keeps insertion order; a moved object goes
+// behind every object with its new y or less, as a fresh insertion would.
+#include <SDL.h>
+
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class ObjectBase;
+
+class OrderedDrawer {
+public:
+    // A second creation warns and replaces the old instance.
+    static OrderedDrawer* createManager();
+    static OrderedDrawer* getInstance();
+    // The instance, or null without a message (for clean-up paths that run
+    // after the queues are gone).
+    static OrderedDrawer* instanceIfAny();
+    static void destroyManager();
+
+    OrderedDrawer(const OrderedDrawer&) = delete;
+    OrderedDrawer& operator=(const OrderedDrawer&) = delete;
+
+    // Grows the queues to queueId + 1 when needed; a negative id is refused.
+    void insert(int32_t queueId, ObjectBase* object);
+    // Every queue not drawn yet this frame, front (smallest y) to back.
+    void draw(SDL_Renderer* renderer);
+    // Re-sorts one object whose y changed.
+    void objectMoved(int32_t queueId, ObjectBase* object);
+    // Takes the object out of its queue; unknown objects are ignored.
+    void objectDeleted(int32_t queueId, ObjectBase* object);
+    void resetDrawnFlags();
+
+    size_t queueCount() const { return queues_.size(); }
+    // The queue's objects in draw order (empty for an unknown queue).
+    std::vector<ObjectBase*> queueContents(int32_t queueId) const;
+    int32_t drawnFlag(int32_t queueId) const;
+
+    // The y an object is sorted by.
+    static float sortKeyOf(const ObjectBase& object);
+
+private:
+    OrderedDrawer();
+    ~OrderedDrawer();
+
+    struct Entry {
+        float y;
+        uint64_t stamp;  // insertion order among equal y
+        ObjectBase* object;
+        bool operator<(const Entry& other) const { return y < other.y || (y == other.y && stamp < other.stamp); }
+    };
+    struct Queue {
+        std::set<Entry> order;
+        std::unordered_map<ObjectBase*, std::set<Entry>::iterator> where;
+        int32_t drawn = 0;
+    };
+    Queue* queue(int32_t queueId);
+    void place(Queue& q, ObjectBase* object);
+
+    std::vector<Queue> queues_;
+    uint64_t nextStamp_ = 0;
+};
