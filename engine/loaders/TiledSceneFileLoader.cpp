@@ -10,6 +10,7 @@
 #include "engine/loaders/SpritesFileLoader.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/objects/TileElement.h"
+#include "engine/tiles/StaticTiledScene.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ bool parseWholeInteger(const std::string& text, long long& out) {
 }
 
 }  // namespace
+
+void TiledSceneFileLoader::install() { StaticTiledScene::setSourceFactory(&TiledSceneFileLoader::makeSource); }
+
+std::unique_ptr<TiledSceneSource> TiledSceneFileLoader::makeSource(int32_t sceneId, const TiledSceneTargets& targets) {
+    return std::make_unique<TiledSceneFileLoader>(sceneId, targets);
+}
 
 TiledSceneFileLoader::TiledSceneFileLoader(int32_t sceneId, const TiledSceneTargets& targets)
     : SceneFileLoaderBase(sceneId), targets(targets) {}

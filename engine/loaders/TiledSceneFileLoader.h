@@ -11,6 +11,7 @@
 // and nobody meets a null tile.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@
 
 class TiledSceneFileLoader : public SceneFileLoaderBase, public TiledSceneSource {
 public:
+    // Makes the tiled scenes read their files with this loader.
+    static void install();
+    // The tiled scenes' source factory.
+    static std::unique_ptr<TiledSceneSource> makeSource(int32_t sceneId, const TiledSceneTargets& targets);
+
     TiledSceneFileLoader(int32_t sceneId, const TiledSceneTargets& targets);
     ~TiledSceneFileLoader() override;
 
