@@ -170,7 +170,15 @@ void MainLoop::registerSceneMsgTypes() {
 }
 
 void MainLoop::loadStartingAct() {
-    if (MainConfig* c = MainConfig::getInstance()) loadAct(c->getStartingAct());
+    MainConfig* c = MainConfig::getInstance();
+    if (!c) return;
+    // Nothing to read: the window stays empty, which is worth a warning but
+    // not a failed file open.
+    if (c->getStartingAct().empty()) {
+        logMessage(LOG_WARNING, "MainLoop::loadStartingAct", "No starting act is configured.");
+        return;
+    }
+    loadAct(c->getStartingAct());
 }
 
 void MainLoop::loadAct(const std::string& actName) {

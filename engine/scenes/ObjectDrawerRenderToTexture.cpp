@@ -25,15 +25,18 @@ void ObjectDrawerRenderToTexture::setFade(int out, int durationMs) {
 void ObjectDrawerRenderToTexture::advance(uint32_t milliseconds) {
     if (!fading) return;
     const double change = fadeStep * static_cast<double>(milliseconds);
+    // The step is a single-precision quotient: the whole duration may fall
+    // a hair short of the end value.
+    constexpr double slack = 1e-3;
     if (fadeOut) {
         fadeAlpha -= change;
-        if (fadeAlpha <= 0.0) {
+        if (fadeAlpha <= slack) {
             fadeAlpha = 0.0;
             fading = 0;
         }
     } else {
         fadeAlpha += change;
-        if (fadeAlpha >= 255.0) {
+        if (fadeAlpha >= 255.0 - slack) {
             fadeAlpha = 255.0;
             fading = 0;
         }

@@ -1,5 +1,7 @@
 #include "engine/scenes/OrderedDrawer.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/objects/Object.h"
 #include "engine/scenes/ObjectDrawers.h"
@@ -49,9 +51,52 @@ OrderedDrawer::Queue* OrderedDrawer::queue(int32_t queueId) {
     return &queues_[static_cast<size_t>(queueId)];
 }
 
-void OrderedDrawer::place(Queue& q, ObjectBase* object) {
-    auto placed = q.order.insert(Entry{sortKeyOf(*object), nextStamp_++, object}).first;
-    q.where[object] = placed;
+// A fresh stamp puts the object behind every object with its y or less and
+// before the first greater one: where a new insertion would go, and also
+// where it stands when it passed no neighbour.
+void OrderedDrawer::restamp(Queue& q, uint32_t slot) {
+    Slot& s = q.slots[slot];
+    s.y = s.movable ? s.movable->position.y : static_cast<float>(s.object->destRect.y);
+    s.stamp = nextStamp_++;
+    q.dirty = 1;
+    ++q.restamped;
+}
+
+void OrderedDrawer::sortQueue(Queue& q) {
+    if (!q.dirty) return;
+    q.dirty = 0;
+    std::vector<uint32_t>& order = q.order;
+    const std::vector<Slot>& slots = q.slots;
+    const bool many = q.restamped > order.size() / 8;
+    q.restamped = 0;
+    if (many) {
+        // Most keys changed: one sort over the keys laid out side by side.
+        struct Key {
+            float y;
+            uint64_t stamp;
+            uint32_t slot;
+        };
+        std::vector<Key> keys;
+        keys.reserve(order.size());
+        for (uint32_t slot : order) keys.push_back({slots[slot].y, slots[slot].stamp, slot});
+        std::stable_sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.y < b.y || (a.y == b.y && a.stamp < b.stamp); });
+        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].slot;
+        return;
+    }
+    // A few objects moved: insertion sort is linear when they moved little.
+    auto before = [&slots](uint32_t a, uint32_t b) {
+        return slots[a].y < slots[b].y || (slots[a].y == slots[b].y && slots[a].stamp < slots[b].stamp);
+    };
+    for (size_t i = 1; i < order.size(); ++i) {
+        const uint32_t current = order[i];
+        size_t j = i;
+        while (j > 0 && before(current, order[j - 1])) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = current;
+    }
 }
 
 void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
@@ -62,50 +107,78 @@ void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
     if (static_cast<size_t>(queueId) >= queues_.size()) queues_.resize(static_cast<size_t>(queueId) + 1);
     Queue& q = queues_[static_cast<size_t>(queueId)];
     // An object is in a queue once; inserting it again re-sorts it.
-    auto known = q.where.find(object);
-    if (known != q.where.end()) q.order.erase(known->second);
-    place(q, object);
+    auto known = q.slotOf.find(object);
+    if (known != q.slotOf.end()) {
+        restamp(q, known->second);
+        return;
+    }
+    uint32_t slot = 0;
+    if (!q.freeSlots.empty()) {
+        slot = q.freeSlots.back();
+        q.freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(q.slots.size());
+        q.slots.push_back({});
+    }
+    q.slots[slot].object = object;
+    q.slots[slot].movable = dynamic_cast<Object*>(object);
+    q.slotOf.emplace(object, slot);
+    q.order.push_back(slot);
+    restamp(q, slot);
 }
 
 void OrderedDrawer::draw(SDL_Renderer* renderer) {
     for (Queue& q : queues_) {
         if (q.drawn) continue;
-        for (const Entry& entry : q.order) drawObject(*entry.object, renderer);
+        sortQueue(q);
+        for (uint32_t slot : q.order) {
+            const Slot& s = q.slots[slot];
+            if (s.movable)
+                s.movable->draw(renderer);
+            else
+                drawObject(*s.object, renderer);
+        }
         q.drawn = 1;
     }
 }
 
 void OrderedDrawer::objectMoved(int32_t queueId, ObjectBase* object) {
     Queue* q = queue(queueId);
-    auto known = q ? q->where.find(object) : std::unordered_map<ObjectBase*, std::set<Entry>::iterator>::iterator{};
-    if (!q || known == q->where.end()) {
+    auto known = q ? q->slotOf.find(object) : std::unordered_map<ObjectBase*, uint32_t>::iterator{};
+    if (!q || known == q->slotOf.end()) {
         logMessage(LOG_ERROR, "OrderedDrawer::objectMoved", "Not all the task have been finished!");
         return;
     }
-    // A fresh insertion puts it behind every object with its new y or less
-    // and before the first greater one, which is also where it stands when
-    // it passed no neighbour.
-    q->order.erase(known->second);
-    place(*q, object);
+    restamp(*q, known->second);
 }
 
 void OrderedDrawer::objectDeleted(int32_t queueId, ObjectBase* object) {
     Queue* q = queue(queueId);
     if (!q) return;
-    auto known = q->where.find(object);
-    if (known == q->where.end()) return;
-    q->order.erase(known->second);
-    q->where.erase(known);
+    auto known = q->slotOf.find(object);
+    if (known == q->slotOf.end()) return;
+    const uint32_t slot = known->second;
+    q->order.erase(std::find(q->order.begin(), q->order.end(), slot));
+    q->slots[slot].object = nullptr;
+    q->slots[slot].movable = nullptr;
+    q->freeSlots.push_back(slot);
+    q->slotOf.erase(known);
+}
+
+void OrderedDrawer::sortQueues() {
+    for (Queue& q : queues_) sortQueue(q);
 }
 
 void OrderedDrawer::resetDrawnFlags() {
     for (Queue& q : queues_) q.drawn = 0;
 }
 
-std::vector<ObjectBase*> OrderedDrawer::queueContents(int32_t queueId) const {
+std::vector<ObjectBase*> OrderedDrawer::queueContents(int32_t queueId) {
     std::vector<ObjectBase*> result;
-    if (queueId < 0 || static_cast<size_t>(queueId) >= queues_.size()) return result;
-    for (const Entry& entry : queues_[static_cast<size_t>(queueId)].order) result.push_back(entry.object);
+    Queue* q = queue(queueId);
+    if (!q) return result;
+    sortQueue(*q);
+    for (uint32_t slot : q->order) result.push_back(q->slots[slot].object);
     return result;
 }
 

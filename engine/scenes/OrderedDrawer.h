@@ -6,10 +6,10 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
+class Object;
 class ObjectBase;
 
 class OrderedDrawer {
@@ -34,10 +34,12 @@ public:
     // Takes the object out of its queue; unknown objects are ignored.
     void objectDeleted(int32_t queueId, ObjectBase* object);
     void resetDrawnFlags();
+    // Brings every queue into draw order now (draw does it by itself).
+    void sortQueues();
 
     size_t queueCount() const { return queues_.size(); }
     // The queue's objects in draw order (empty for an unknown queue).
-    std::vector<ObjectBase*> queueContents(int32_t queueId) const;
+    std::vector<ObjectBase*> queueContents(int32_t queueId);
     int32_t drawnFlag(int32_t queueId) const;
 
     // The y an object is sorted by.
@@ -47,19 +49,28 @@ private:
     OrderedDrawer();
     ~OrderedDrawer();
 
-    struct Entry {
+    // One object of a queue; its slot number stays while it is queued.
+    struct Slot {
         float y;
         uint64_t stamp;  // insertion order among equal y
         ObjectBase* object;
-        bool operator<(const Entry& other) const { return y < other.y || (y == other.y && stamp < other.stamp); }
+        Object* movable;  // the same object when it is an Object, else null
     };
     struct Queue {
-        std::set<Entry> order;
-        std::unordered_map<ObjectBase*, std::set<Entry>::iterator> where;
+        std::vector<Slot> slots;
+        std::vector<uint32_t> freeSlots;
+        std::unordered_map<ObjectBase*, uint32_t> slotOf;
+        // Slot numbers in draw order, once `dirty` is 0. Moves only change
+        // keys; the order is repaired before the next draw, mostly by short
+        // shifts since objects move a little per frame.
+        std::vector<uint32_t> order;
+        int32_t dirty = 0;
+        uint32_t restamped = 0;  // key changes since the last sort
         int32_t drawn = 0;
     };
     Queue* queue(int32_t queueId);
-    void place(Queue& q, ObjectBase* object);
+    void restamp(Queue& q, uint32_t slot);
+    static void sortQueue(Queue& q);
 
     std::vector<Queue> queues_;
     uint64_t nextStamp_ = 0;

@@ -82,3 +82,43 @@ inline SceneMsgSendString* textMessage(const std::string& text, int broadcast = 
 }
 
 }  // namespace scenetest
+
+#include "engine/objects/BasicObject.h"
+#include "engine/scenes/ObjectScene.h"
+
+namespace scenetest {
+
+// A sprite object that counts how often it is drawn.
+class CountingObject : public BasicObject {
+public:
+    void callDrawMethodAndModifiers(SDL_Renderer* renderer) override {
+        ++draws;
+        BasicObject::callDrawMethodAndModifiers(renderer);
+    }
+    int draws = 0;
+};
+
+inline CountingObject* objectAt(float x, float y, znSprite* sprite = nullptr) {
+    auto* object = new CountingObject();
+    if (sprite) object->setSprite(sprite, 0);
+    object->setPosition(x, y);
+    object->props.changeProp(CHANGED, 0);
+    return object;
+}
+
+// An object scene over a drawer built here, as a scene file would give it.
+inline std::unique_ptr<ObjectScene> sceneWith(std::unique_ptr<ObjectDrawerBase> drawer, const std::vector<ObjectBase*>& objects,
+                                              float speedX = 0, float speedY = 0, float distX = 0, float distY = 0) {
+    auto scene = std::make_unique<ObjectScene>();
+    ObjectSceneData data;
+    data.drawer = std::move(drawer);
+    data.drawer->objects = objects;
+    data.slidingSpeed[0] = speedX;
+    data.slidingSpeed[1] = speedY;
+    data.slidingDistance[0] = distX;
+    data.slidingDistance[1] = distY;
+    scene->adopt(data);
+    return scene;
+}
+
+}  // namespace scenetest

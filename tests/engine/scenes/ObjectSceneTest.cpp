@@ -1,0 +1,198 @@
+// Object scenes: sliding, the update walk and its reports to the drawer,
+// drawing flags, and the ordered draw queues.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/scenes/ObjectScene.h"
+#include "engine/scenes/OrderedDrawer.h"
+#include "tests/engine/objects/ObjectTestSupport.h"
+#include "tests/engine/scenes/SceneTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct SlideCase {
+    float speed[2];
+    float distance[2];
+    // offset after set-up, then after each of 250, 500 and 500 ms
+    int x[4];
+    int y[4];
+    const char* message;
+};
+
+TEST(ObjectSceneSliding, StartsDisplacedAndSlidesToTheLoadedOffset) {
+    const SlideCase cases[] = {
+        {{100, 0}, {50, 0}, {-40, -15, 10, 10}, {20, 20, 20, 20}, nullptr},
+        {{-100, 0}, {50, 0}, {60, 35, 10, 10}, {20, 20, 20, 20}, nullptr},
+        {{0, 0}, {30, 0}, {10, 10, 10, 10}, {20, 20, 20, 20}, nullptr},
+        {{0, 50}, {30, 0}, {40, 40, 40, 40}, {20, 20, 20, 20}, "sliding distance X is not zero: 30, but sliding speed is!"},
+        {{0, -40}, {0, 10}, {10, 10, 10, 10}, {30, 20, 20, 20}, nullptr},
+        {{0, 40}, {0, 10}, {10, 10, 10, 10}, {10, 20, 20, 20}, nullptr},
+    };
+    for (const SlideCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed[0] << "," << c.speed[1] << " distance " << c.distance[0]);
+        tgtest::LogCapture log;
+        auto scene = sceneWith(std::make_unique<ObjectDrawerPosOffset>(10, 20), {}, c.speed[0], c.speed[1], c.distance[0],
+                               c.distance[1]);
+        const uint32_t steps[] = {0, 250, 500, 500};
+        for (int i = 0; i < 4; ++i) {
+            if (steps[i]) scene->update(steps[i]);
+            EXPECT_EQ(scene->drawer->offset[0], c.x[i]) << "after step " << i;
+            EXPECT_EQ(scene->drawer->offset[1], c.y[i]) << "after step " << i;
+        }
+        EXPECT_EQ(log.countLevel(LOG_ERROR), c.message ? 1 : 0) << log.dump();
+        if (c.message) {
+            EXPECT_TRUE(log.contains(c.message)) << log.dump();
+        }
+    }
+}
+
+TEST(ObjectSceneUpdate, DisabledSceneFinishesItsSlideButLeavesItsObjects) {
+    auto* object = objectAt(0, 0);
+    object->velocity = {100, 100};
+    auto scene = sceneWith(std::make_unique<ObjectDrawerPosOffset>(0, 0), {object}, 100, 0, 50, 0);
+    scene->props.changeProp(SCENE_ENABLED, 0);
+    scene->update(1000);
+    EXPECT_EQ(scene->drawer->offset[0], 0);
+    EXPECT_EQ(object->position.x, 0.0f);
+    scene->props.changeProp(SCENE_ENABLED, 1);
+    scene->update(100);
+    EXPECT_FLOAT_EQ(object->position.x, 10.0f);
+}
+
+// Counts the objects reported as moved.
+class MoveCounter : public ObjectDrawerNormal {
+public:
+    void objectMoved(ObjectBase* object) override { moved.push_back(object); }
+    std::vector<ObjectBase*> moved;
+};
+
+TEST(ObjectSceneUpdate, OnlyObjectsWhoseYChangedAreReportedToTheDrawer) {
+    auto* sideways = objectAt(0, 0);
+    sideways->velocity = {50, 0};
+    auto* falling = objectAt(0, 0);
+    falling->velocity = {0, 50};
+    auto counter = std::make_unique<MoveCounter>();
+    MoveCounter* drawer = counter.get();
+    auto scene = sceneWith(std::move(counter), {sideways, falling});
+    scene->update(100);
+    EXPECT_EQ(drawer->moved, (std::vector<ObjectBase*>{falling}));
+}
+
+TEST(ObjectSceneDraw, HiddenSceneIsNotDrawnButStillUpdates) {
+    objtest::Screen screen;
+    znSprite sprite = objtest::makeSprite(screen.texture(2, 2, {{255, 255, 255, 255}}), 2, 2);
+    CountingObject* object = objectAt(1, 1, &sprite);
+    object->velocity = {0, 10};
+    auto scene = sceneWith(std::make_unique<ObjectDrawerNormal>(), {object});
+    scene->renderer = screen.renderer;
+    scene->props.changeProp(SCENE_VISIBLE, 0);
+    scene->draw();
+    scene->update(100);
+    EXPECT_EQ(object->draws, 0);
+    EXPECT_FLOAT_EQ(object->position.y, 2.0f);
+    scene->props.changeProp(SCENE_VISIBLE, 1);
+    scene->draw();
+    EXPECT_EQ(object->draws, 1);
+}
+
+TEST(ObjectSceneInfo, PositionsIncludeTheDrawerOffset) {
+    auto scene = sceneWith(std::make_unique<ObjectDrawerPosOffset>(5, -3), {objectAt(1, 2), objectAt(10, 20)});
+    ASSERT_EQ(scene->getObjectCount(), 2u);
+    const ObjectPositionInfo info = scene->getObjectInfo(1);
+    EXPECT_EQ(info.index, 1);
+    EXPECT_EQ(info.object, (*scene->objects)[1]);
+    EXPECT_FLOAT_EQ(info.x, 15.0f);
+    EXPECT_FLOAT_EQ(info.y, 17.0f);
+}
+
+class OrderedDrawerTest : public ::testing::Test {
+protected:
+    void SetUp() override { queues = OrderedDrawer::createManager(); }
+    void TearDown() override { OrderedDrawer::destroyManager(); }
+    OrderedDrawer* queues = nullptr;
+};
+
+TEST_F(OrderedDrawerTest, EqualYKeepsInsertionOrderAndMovesPassOnlyWhenTheyCrossANeighbour) {
+    std::unique_ptr<CountingObject> a(objectAt(0, 10)), b(objectAt(0, 5)), c(objectAt(0, 10));
+    for (ObjectBase* o : {a.get(), b.get(), c.get()}) queues->insert(0, o);
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{b.get(), a.get(), c.get()}));
+
+    // b grows past a (10) but not c... both are 10: 12 passes both.
+    b->setPosition(0, 12);
+    queues->objectMoved(0, b.get());
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{a.get(), c.get(), b.get()}));
+    // a changes without passing anyone.
+    a->setPosition(0, 9);
+    queues->objectMoved(0, a.get());
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{a.get(), c.get(), b.get()}));
+    // a reaches c's y: it goes behind c, as a new insertion would.
+    a->setPosition(0, 10);
+    queues->objectMoved(0, a.get());
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{c.get(), a.get(), b.get()}));
+    // b moves to the front.
+    b->setPosition(0, -1);
+    queues->objectMoved(0, b.get());
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{b.get(), c.get(), a.get()}));
+
+    tgtest::LogCapture log;
+    std::unique_ptr<CountingObject> stranger(objectAt(0, 0));
+    queues->objectMoved(0, stranger.get());
+    queues->objectMoved(5, stranger.get());
+    EXPECT_EQ(log.count("Not all the task have been finished!"), 2);
+    EXPECT_EQ(queues->queueContents(0).size(), 3u);
+}
+
+TEST_F(OrderedDrawerTest, QueueIdThreeCreatesFourQueues) {
+    std::unique_ptr<CountingObject> a(objectAt(0, 0));
+    queues->insert(3, a.get());
+    EXPECT_EQ(queues->queueCount(), 4u);
+    EXPECT_EQ(queues->queueContents(3).size(), 1u);
+}
+
+TEST_F(OrderedDrawerTest, TwoScenesOnOneQueueAreDrawnInterleavedOnceByTheLowerScene) {
+    objtest::Screen screen;
+    znSprite sprite = objtest::makeSprite(screen.texture(1, 1, {{255, 255, 255, 255}}), 1, 1);
+    auto* low = objectAt(0, 1, &sprite);
+    auto* high = objectAt(0, 9, &sprite);
+    auto* middle = objectAt(0, 5, &sprite);
+    auto first = std::make_unique<ObjectDrawerOrdered>();
+    auto second = std::make_unique<ObjectDrawerOrdered>();
+    first->objects = {low, high};
+    second->objects = {middle};
+    first->registerObjects();
+    second->registerObjects();
+    auto sceneA = sceneWith(std::move(first), {low, high});
+    auto sceneB = sceneWith(std::move(second), {middle});
+    sceneA->renderer = sceneB->renderer = screen.renderer;
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{low, middle, high}));
+
+    sceneA->draw();
+    sceneB->draw();
+    EXPECT_EQ(low->draws + middle->draws + high->draws, 3);
+    queues->resetDrawnFlags();
+    sceneA->draw();
+    EXPECT_EQ(middle->draws, 2);
+
+    // A scene going away takes its objects out of the shared queue first.
+    sceneB.reset();
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{low, high}));
+    sceneA.reset();
+    EXPECT_TRUE(queues->queueContents(0).empty());
+}
+
+TEST_F(OrderedDrawerTest, MovingObjectsOfAnOrderedSceneAreResorted) {
+    auto* a = objectAt(0, 0);
+    auto* b = objectAt(0, 5);
+    a->velocity = {0, 100};
+    auto drawer = std::make_unique<ObjectDrawerOrdered>();
+    drawer->objects = {a, b};
+    drawer->registerObjects();
+    auto scene = sceneWith(std::move(drawer), {a, b});
+    scene->update(100);
+    EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{b, a}));
+}
+
+}  // namespace
