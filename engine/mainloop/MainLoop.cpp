@@ -14,6 +14,7 @@
 #include "engine/loaders/ActFileLoader.h"
 #include "engine/loaders/FontsFileLoader.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
+#include "engine/loaders/TiledSceneFileLoader.h"
 #include "engine/events/EventManager.h"
 #include "engine/media/AudioManager.h"
 #include "engine/media/FontManager.h"
@@ -22,6 +23,8 @@
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/OrderedDrawer.h"
+#include "engine/tiles/ScrollableTiledScene.h"
+#include "engine/tiles/StaticTiledScene.h"
 
 namespace {
 // Created at the start of init and kept until shut-down; every caller below
@@ -48,6 +51,7 @@ int MainLoop::init() {
     // Act and scene files are read by the loaders above the scene layer.
     ActFileLoader::install();
     ObjectSceneFileLoader::install();
+    TiledSceneFileLoader::install();
     ActManager::createManager();
     OrderedDrawer::createManager();
     registerEngineSceneTypes();
@@ -161,7 +165,12 @@ void MainLoop::initTTFPlugin() {
     if (TTF_Init() != 0) logMessage(LOG_ERROR, "MainLoop::initTTFPlugin", "TTF Plugin can't be initialized. Error: %s", TTF_GetError());
 }
 
-void MainLoop::registerEngineSceneTypes() {}
+void MainLoop::registerEngineSceneTypes() {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    acts->registerSceneType("StaticTiledScene", new SceneFactory<StaticTiledScene>());
+    acts->registerSceneType("ScrollableTiledScene", new SceneFactory<ScrollableTiledScene>());
+}
 
 void MainLoop::registerSceneMsgTypes() {
     ActManager* acts = ActManager::getInstance();

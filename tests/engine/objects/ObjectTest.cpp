@@ -189,6 +189,36 @@ TEST(ObjectReadPropertiesTest, BasicObjectNeedsAKnownSprite) {
     SpriteManager::destroyManager();
 }
 
+TEST(ObjectReadPropertiesTest, TileElementTakesItsSpriteAndSizeAfterTheCommonKeys) {
+    SpriteManager::createManager();
+    objtest::Screen screen;
+    SpriteManager::getInstance()->addSprite("grass", objtest::makeSprite(screen.texture(16, 12, {kWhite}), 16, 12));
+
+    TileElement tile;
+    EXPECT_EQ(tile.props.flags, OBJECT_ENABLED | VISIBLE);
+    EXPECT_EQ(tile.props.sceneId, -1);
+    auto reader = objtest::section("sprite = grass\nvisible = false\nidTag = 7\n");
+    EXPECT_EQ(tile.readProperties(*reader), 0);
+    EXPECT_EQ(tile.sprite, SpriteManager::getInstance()->getSprite("grass"));
+    EXPECT_EQ(tile.destRect.w, 16);
+    EXPECT_EQ(tile.destRect.h, 12);
+    EXPECT_FALSE(tile.props.isSet(VISIBLE));
+    EXPECT_EQ(tile.idTag, 7);
+
+    // Without "sprite" the tile keeps what it had; an unknown one is refused
+    // so that no tile without a picture is defined.
+    TileElement bare;
+    reader = objtest::section("idTag = 3\n");
+    EXPECT_EQ(bare.readProperties(*reader), 0);
+    EXPECT_EQ(bare.sprite, nullptr);
+    TileElement unknown;
+    reader = objtest::section("sprite = lava\n");
+    EXPECT_EQ(unknown.readProperties(*reader), 17);
+    EXPECT_EQ(unknown.sprite, nullptr);
+    EXPECT_EQ(unknown.destRect.w, 0);
+    SpriteManager::destroyManager();
+}
+
 TEST(ObjectUpdateTest, MovesByVelocityAndTruncatesTowardZero) {
     auto object = makeBasic();
     object->velocity = {100.0f, -100.0f};

@@ -1,0 +1,138 @@
+#pragma once
+// A scene that shows tile maps: each tile number stands for one object
+// (usually a TileElement; animated objects work too). The tiles are drawn
+// once into a picture texture the size of the logical screen; later frames
+// copy that picture and redraw only the tiles whose objects changed.
+//
+// Drawing walks bands of maps from the draw origin: a band is the maps laid
+// side by side (cyclically, starting at the first visible map and column)
+// until the right limit, each map with all its rows (the first band from
+// the first visible row); 1 + numberOfRepeats bands are drawn below each
+// other, down to the bottom limit.
+//
+// Every tile drawn into an existing picture first has its rectangle cleared
+// to transparent, so a changed tile leaves no trace of its old pixels.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scenes/Scene.h"
+#include "engine/tiles/ScreenGrid.h"
+#include "engine/tiles/TileMapVector.h"
+#include "engine/tiles/TiledSceneSource.h"
+
+class StaticTiledScene : public Scene {
+public:
+    // Makes the reader of one tiled scene file for the given targets;
+    // installed by the layer that reads scene files (the engine start-up).
+    using SourceFactory = std::unique_ptr<TiledSceneSource> (*)(int32_t sceneId, const TiledSceneTargets& targets);
+    static void setSourceFactory(SourceFactory factory);
+    static SourceFactory sourceFactory();
+
+    // Draw states: what the next pass over the tiles does.
+    enum DrawState : uint8_t {
+        DRAW_FULL = 0,           // the whole picture, from scratch
+        DRAW_SCROLLED = 1,       // scrolled since the last picture
+        DRAW_STRIP = 2,          // every tile up to the limit (strip on the left or top)
+        DRAW_STRIP_AND_CHANGED = 3,  // tiles right of / below the redraw point, and changed tiles
+        DRAW_CHANGED_AFTER_SCROLL = 4,
+        DRAW_CHANGED = 5,        // only tiles whose objects changed
+    };
+
+    StaticTiledScene();
+    ~StaticTiledScene() override;
+
+    ReturnCode load(const std::string& fileName) override;
+    void draw() override;
+    void update(uint32_t milliseconds) override;
+    // The grid cell at the index: (tile number, its object, cell x, cell y).
+    ObjectPositionInfo getObjectInfo(uint32_t index) override;
+    // Cells collected last; 0 (logged) for a scene without a grid.
+    uint32_t getObjectCount() override { return getNumOfCollisionObjects(); }
+    uint32_t getNumOfCollisionObjects();
+    // Collects the cells under a rectangle in screen coordinates (an
+    // object's hitbox top-left corner and size) for getObjectCount and
+    // getObjectInfo to walk.
+    void collectCollisionTiles(float x, float y, int width, int height);
+
+    // Empties the scene: no tiles, maps or grid, default sizes, new textures.
+    virtual void reset();
+    // Lets the source read the file, then takes the tile size and the
+    // optional "topLeft", "bottomRight" and "tileSize" of "Config".
+    virtual ReturnCode loadConfig(const std::string& fileName, TiledSceneSource& source);
+
+    SDL_Texture* pictureTexture() const { return picture_; }
+    uint8_t drawState() const { return drawState_; }
+    const ScreenGrid* screenGrid() const { return grid_.get(); }
+
+    std::vector<std::unique_ptr<ObjectBase>> tiles;
+    std::vector<ObjectBase*> animatedTiles;
+    int8_t numberOfRepeats = 0;
+    TileMapVector tileMaps;
+    int32_t tileSize[2] = {1, 1};
+    int32_t topLeft[2] = {0, 0};
+    int32_t bottomRight[2] = {0, 0};
+    float scrollOffset[2] = {0.0f, 0.0f};
+
+protected:
+    struct Rect {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool empty() const { return right <= left || bottom <= top; }
+    };
+
+    // One row of the map under the cursor, by draw state.
+    virtual void drawTileRow();
+    // One band of maps from the current pen position.
+    virtual void drawMapStrip(bool firstBand);
+
+    // Whether there is anything the walk can draw without looping forever.
+    bool drawable() const;
+    void computeOrigin();
+    // Switches to the picture texture (clearing it in state DRAW_FULL) and back.
+    void beginPicture();
+    void endPicture();
+    void drawBands();
+    void drawMapRows();
+    // Every tile under the cursor's row that is changed or at or beyond the
+    // redraw point, while the pen is left of the limit.
+    void fullRow(bool clearFirst);
+    void changedOnlyRow();
+    // Moves the pen over the row without drawing.
+    void skipRow();
+    void drawTile(ObjectBase& tile, bool clearFirst);
+    ObjectBase* tileFor(int32_t number) const;
+    void clearChangedFlags();
+    void updateAnimatedTiles(uint32_t milliseconds);
+    // The picture area the bands cover for the current origin and first
+    // row, cut to the picture.
+    Rect drawnArea() const;
+    void fillRect(const Rect& rect);
+    int32_t pictureSize(int index) const { return textureSize_[index]; }
+
+    std::unique_ptr<ScreenGrid> grid_;
+    GridCells collected_;
+    int8_t repeatsLeft_ = 0;
+    int32_t cursorMap_ = 0;
+    uint32_t cursorColumn_ = 0;
+    uint32_t cursorRow_ = 0;
+    int32_t origin_[2] = {0, 0};
+    int32_t pen_[2] = {0, 0};
+    int32_t redrawFrom_[2] = {0, 0};
+    int32_t limit_[2] = {0, 0};
+    uint8_t drawState_ = DRAW_FULL;
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* scratch_ = nullptr;
+    int32_t textureSize_[2] = {0, 0};
+
+private:
+    void destroyTextures();
+    void fillTileSize();
+
+    SDL_Texture* savedTarget_ = nullptr;
+    SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
+    SDL_Color savedColor_{0, 0, 0, 0};
+    bool sizeReported_ = false;
+};
