@@ -22,7 +22,14 @@ if [ -S /tmp/.X11-unix/X99 ]; then echo "session: Xvfb ready on $DISPLAY"; else 
 
 # A ready prefix was made when the image was built; one wineserver for the
 # whole session saves its start-up in every program.
-if [ -d "$WINEPREFIX" ]; then wineserver -p; fi
+# Wine's desktop window comes up with the first window a program makes;
+# under emulation that takes long enough for the first program's own
+# window to fail, so one small 32-bit program brings it up first.
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -p
+  /usr/lib/wine/wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
+  echo "session: Wine desktop up at $(uptime_s)s"
+fi
 
 script="$(cat "$SHARE/.guest/script")"
 cd "$SHARE" || exit 1
