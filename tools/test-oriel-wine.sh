@@ -8,8 +8,21 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 xvfb xauth)
-EXPORTS=(MarloInitialize DataInitialized StartupFullscreenDecision CustomStretchBlt GetFullscreenRect
-  SetMoviePosition ATBHandlerMain HandleNameRepl RegisterHostItems SaveVideoSettings EnableBuiltInPatches)
+# Every export with its ordinal and the bytes of arguments it must pop
+# (stdcall: 4 per 32-bit parameter), written down from the parameter lists.
+EXPORTS=(
+  MarloInitialize:1:4            # reason
+  DataInitialized:2:0
+  StartupFullscreenDecision:3:4  # word
+  CustomGameWndProc:4:20         # previous procedure, window, message, wParam, lParam
+  F5Handler:5:0
+  CustomStretchBlt:6:44          # the eleven arguments of StretchBlt
+  GetFullscreenRect:7:4          # RECT*
+  SetMoviePosition:8:16          # frame, movie, callback, target
+  ATBHandlerMain:9:8             # value, amount
+  HandleNameRepl:10:16           # count, identifier, text, host string
+  RegisterHostItems:11:4         # table
+)
 
 passed=0
 failed=0
@@ -52,13 +65,48 @@ HOST="$OUT/host.exe"
 
 log "export table of $DLL"
 table="$(i686-w64-mingw32-objdump -p "$DLL")"
-names="$(printf '%s\n' "$table" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[ *[0-9]+\]/ {print $NF}')"
-for name in "${EXPORTS[@]}"; do
-  if printf '%s\n' "$names" | grep -qx "$name"; then pass "export $name"; else fail "export $name missing"; fi
+# "[  3] Name": the index into the address table, which is the ordinal - 1.
+named="$(printf '%s\n' "$table" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p')"
+names="$(printf '%s\n' "$named" | awk '{print $2}')"
+# "[  3] +base[   4] 42d0 Export RVA": ordinal and address of each entry.
+rvas="$(printf '%s\n' "$table" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] +base\[ *\([0-9]*\)\] \([0-9a-f]*\) Export RVA.*/\1 \2/p')"
+image_base="$(printf '%s\n' "$table" | awk '$1 == "ImageBase" {print $2}')"
+disassembly="$(mktemp)"
+i686-w64-mingw32-objdump -d --no-show-raw-insn "$DLL" > "$disassembly"
+expected_names=()
+for entry in "${EXPORTS[@]}"; do
+  IFS=: read -r name ordinal stack <<<"$entry"
+  expected_names+=("$name")
+  index="$(printf '%s\n' "$named" | awk -v n="$name" '$2 == n {print $1}')"
+  if [ -z "$index" ]; then
+    fail "export $name missing"
+    continue
+  fi
+  if [ "$((index + 1))" -eq "$ordinal" ]; then pass "export $name at ordinal $ordinal"; else fail "export $name at ordinal $((index + 1)), expected $ordinal"; fi
+  # Static calling-convention check: every return of the exported code must
+  # pop exactly the argument bytes ("ret $0x14"; a bare "ret" for none).
+  rva="$(printf '%s\n' "$rvas" | awk -v o="$ordinal" '$1 == o {print $2}')"
+  address="$(printf '%08x' "$((0x$image_base + 0x$rva))")"
+  rets="$(awk -v a="$address" '
+    $0 ~ "^" a " <" {inside = 1; next}
+    /^[0-9a-f]+ <.*>:$/ {inside = 0}
+    inside && $2 == "ret" {print ($3 == "" ? "0x0" : substr($3, 2))}' "$disassembly" |
+    while read -r bytes; do echo $((bytes)); done | sort -u | tr '\n' ' ')"
+  if [ -z "$rets" ]; then
+    fail "export $name: no return found at $address"
+  elif [ "$rets" = "$stack " ]; then
+    pass "export $name returns with ret $stack"
+  else
+    fail "export $name returns with ret ${rets% }, expected $stack (its parameter list)"
+  fi
 done
+rm -f "$disassembly"
+extra="$(printf '%s\n' "$names" | grep -vxF -f <(printf '%s\n' "${expected_names[@]}") | tr '\n' ' ')"
+if [ -n "$extra" ]; then fail "exports beyond the host's entry points: $extra"; else pass "no other exports"; fi
 if printf '%s\n' "$names" | grep -q '@'; then fail "decorated export names: $(printf '%s\n' "$names" | grep '@' | tr '\n' ' ')"; else pass "no decorated export names"; fi
 imports="$(printf '%s\n' "$table" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')"
-if printf '%s\n' "$imports" | tr ' ' '\n' | grep -v -E '^(kernel32|user32|gdi32|advapi32|msvcrt)\.dll$' | grep -q .; then
+if printf '%s\n' "$imports" | tr ' ' '\n' | grep -v -E '^(kernel32|user32|gdi32|advapi32|comctl32|ole32|winmm|msvcrt)\.dll$' | grep -q .; then
   fail "imports beyond system libraries: $imports"
 else
   pass "imports only system libraries ($imports)"
