@@ -35,6 +35,7 @@ struct Runtime {
   std::atomic<HWND> servedWindow{nullptr};
   // The system menu entry and the foreground timer are still to be added.
   bool menuPending = true;
+  bool adjustingZOrder = false;
 };
 
 Runtime& runtime();

@@ -47,8 +47,11 @@ extern "C" LRESULT __stdcall CustomGameWndProc(WNDPROC previous, HWND window, UI
   }
   switch (message) {
     case WM_WINDOWPOSCHANGED:
-      if (!hostIsFullscreen()) {
+      // The call below may report a change of its own: it is not repeated.
+      if (!hostIsFullscreen() && !state.adjustingZOrder) {
+        state.adjustingZOrder = true;
         SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
+        state.adjustingZOrder = false;
       }
       break;
     case WM_ACTIVATE:
