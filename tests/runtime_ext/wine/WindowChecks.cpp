@@ -227,8 +227,8 @@ void checkTopMostAndForeground(Library& library) {
   SetForegroundWindow(host().window);
   host().foreground = 0;
   pumpFor(400);
-  checkEqual(host().foreground, GetForegroundWindow() == host().window ? 1 : 0,
-             "foreground flag set by the timer while the game window is in front");
+  check(GetForegroundWindow() == host().window, "the game window can take the foreground");
+  checkEqual(host().foreground, 1, "foreground flag set by the timer while the game window is in front");
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 10, 200, 100, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
   SetForegroundWindow(other);
