@@ -1,8 +1,8 @@
 #include "runtime_ext/win32/Runtime.h"
 
-#include "runtime_ext/PresentationRules.h"
-
 #include <cstring>
+
+#include "runtime_ext/PresentationRules.h"
 
 namespace oriel {
 
@@ -13,8 +13,22 @@ static_assert(sizeof(OrielHostItems) >= kFirstHostItemsSize, "the table only eve
 Runtime* instance = nullptr;
 
 // The host table is read by the quick-patch helper thread too; every access
-// copies it under this lock.
-SRWLOCK hostLock = SRWLOCK_INIT;
+// copies it under this lock (a critical section, which older systems have
+// as well).
+class HostLock {
+public:
+  HostLock() { InitializeCriticalSection(&section_); }
+  ~HostLock() { DeleteCriticalSection(&section_); }
+  HostLock(const HostLock&) = delete;
+  HostLock& operator=(const HostLock&) = delete;
+  void lock() { EnterCriticalSection(&section_); }
+  void unlock() { LeaveCriticalSection(&section_); }
+
+private:
+  CRITICAL_SECTION section_;
+};
+
+HostLock hostLock;
 OrielHostItems hostTable{};
 
 struct WindowSearch {
@@ -68,16 +82,16 @@ bool setHostItems(const OrielHostItems* items) {
     std::memcpy(&copy, items, items->size < sizeof copy ? items->size : sizeof copy);
     copy.size = sizeof copy;
   }
-  AcquireSRWLockExclusive(&hostLock);
+  hostLock.lock();
   hostTable = copy;
-  ReleaseSRWLockExclusive(&hostLock);
+  hostLock.unlock();
   return true;
 }
 
 OrielHostItems hostItems() {
-  AcquireSRWLockShared(&hostLock);
+  hostLock.lock();
   const OrielHostItems copy = hostTable;
-  ReleaseSRWLockShared(&hostLock);
+  hostLock.unlock();
   return copy;
 }
 

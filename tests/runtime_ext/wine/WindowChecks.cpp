@@ -384,6 +384,24 @@ void checkVolume(Library& library) {
 
 }  // namespace
 
+void showDialogs(bool volume) {
+  removeVideoSettings();
+  Library library = loadLibrary();
+  if (!library.complete()) {
+    return;
+  }
+  library.marloInitialize(1);
+  library.startupFullscreenDecision(nullptr);
+  DialogDriver driver(kSettingsCaption, [volume](HWND dialog) {
+    if (volume) {
+      clickLater(dialog, 1022);
+    }
+  });
+  library.f5Handler();
+  driver.finish();
+  unloadLibrary(library);
+}
+
 void runWindowChecks(Library& library) {
   checkMenu(library);
   checkControls(library);
