@@ -128,6 +128,20 @@ else
   pass "imports only system libraries ($imports)"
 fi
 
+# The dialogs as compiled: UTF-8 source texts must arrive as UTF-16, in
+# Chinese (Taiwan), with the font size field -12 (0xFFF4).
+resources="$(find "$ROOT/build/win32/runtime_ext/win32" -name 'oriel_rt.rc.res' | head -1)"
+compiled="$(i686-w64-mingw32-windres -J coff -i "$resources" -O rc 2>/dev/null)"
+for expected in 'LANGUAGE 4, 1' \
+  '1000 DIALOGEX 10, 10, 270, 228' 'CAPTION L"\x904a\x6232\x9078\x9805\x8a2d\x5b9a"' \
+  '1100 DIALOGEX 10, 10, 150, 72' 'CAPTION L"\x97f3\x91cf"' \
+  'CONTROL L"\x8abf\x6574\x97f3\x91cf(&V)...", 1022, "BUTTON", 0x50010000, 201, 180, 63, 15' \
+  'CONTROL "", 1102, "MSCTLS_TRACKBAR32", 0x50010501, 12, 18, 126, 18'; do
+  if printf '%s\n' "$compiled" | grep -qF "$expected"; then pass "resources: $expected"; else fail "resources: $expected missing"; fi
+done
+fonts="$(printf '%s\n' "$compiled" | grep -c 'FONT 65524, "Verdana"')"
+if [ "$fonts" -eq 2 ]; then pass "resources: both dialogs in Verdana, size field -12"; else fail "resources: $fonts dialogs in Verdana -12, expected 2"; fi
+
 # Wine's 32-bit loader is a 32-bit Linux program. A kernel without 32-bit
 # support cannot start it at all, and under qemu's user-mode emulator
 # (registered for 32-bit x86 where the kernel lacks it) Wine cannot map the
