@@ -67,7 +67,8 @@ win32vm_log "creating the Wine prefix in one boot of the guest"
 cp "$WIN32VM_DIR/guest-session.sh" "$work/share/.guest/session.sh"
 echo prefix.sh > "$work/share/.guest/script"
 printf '%s\n' "$GUEST_PREFIX_SCRIPT" > "$work/share/prefix.sh"
-win32vm_boot "$work" "$work/share" 900 persist || true
+# Slow on a busy host: Wine alone may take 10 minutes here.
+win32vm_boot "$work" "$work/share" 2400 persist || true
 if [ "$(cat "$work/share/guest.rc" 2>/dev/null)" != 0 ]; then
   win32vm_log "the prefix boot failed; its output:"
   cat "$work/share/guest.log" "$work/share/.guest/session.log" 2>/dev/null >&2 || true

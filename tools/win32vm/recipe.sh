@@ -16,10 +16,17 @@ GUEST_SETUP_HOOK='mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/usr/share/initram
 GUEST_CLEANUP_HOOK='rm -rf "$1"/var/cache/apt/archives/*.deb "$1"/var/lib/apt/lists/*'
 
 # Runs in the one boot that keeps its writes. A 64-bit prefix also gets the
-# 32-bit system files and is made much faster than a 32-bit-only one; one
-# 32-bit program then leaves its first-run work in the image too.
-GUEST_PREFIX_SCRIPT='set -e
+# 32-bit system files and is made much faster than a 32-bit-only one. On a
+# busy host the first boot of a prefix can outlast Wine's own 5-minute wait
+# for it, and wineboot then fails while the boot goes on: so wait for the
+# wineserver to end and check the result instead. Services get 5 minutes to
+# start for the same reason. One 32-bit program then leaves its first-run
+# work in the image too.
+GUEST_PREFIX_SCRIPT='rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+printf "WINE REGISTRY Version 2\n\n#arch=win64\n\n[System\\\\\\\\CurrentControlSet\\\\\\\\Control] 1700000000\n\"ServicesPipeTimeout\"=dword:000493e0\n" > "$WINEPREFIX/system.reg"
 WINEARCH=win64 /usr/lib/wine/wine64 wineboot -i
-/usr/lib/wine/wine cmd.exe /c echo 32-bit wine ready
 wineserver -w
-test -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"'
+test -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" || { echo "the prefix lacks its 32-bit part"; exit 1; }
+/usr/lib/wine/wine cmd.exe /c echo 32-bit wine ready || exit 1
+wineserver -w'
