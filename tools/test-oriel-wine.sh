@@ -13,8 +13,21 @@ cd "$ROOT"
 source "$ROOT/tools/win32vm/lib.sh"
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-i686 wine wine32:i386 xvfb xauth "${WIN32VM_HOST_PACKAGES[@]}")
-EXPORTS=(MarloInitialize DataInitialized StartupFullscreenDecision CustomStretchBlt GetFullscreenRect
-  SetMoviePosition ATBHandlerMain HandleNameRepl RegisterHostItems SaveVideoSettings EnableBuiltInPatches)
+# Every export with its ordinal and the bytes of arguments it must pop
+# (stdcall: 4 per 32-bit parameter), written down from the parameter lists.
+EXPORTS=(
+  MarloInitialize:1:4            # reason
+  DataInitialized:2:0
+  StartupFullscreenDecision:3:4  # word
+  CustomGameWndProc:4:20         # previous procedure, window, message, wParam, lParam
+  F5Handler:5:0
+  CustomStretchBlt:6:44          # the eleven arguments of StretchBlt
+  GetFullscreenRect:7:4          # RECT*
+  SetMoviePosition:8:16          # frame, movie, callback, target
+  ATBHandlerMain:9:8             # value, amount
+  HandleNameRepl:10:16           # count, identifier, text, host string
+  RegisterHostItems:11:4         # table
+)
 HOST_RUNS=(exports quickpatch)
 
 passed=0
@@ -68,17 +81,66 @@ HOST="$OUT/host.exe"
 
 log "export table of $DLL"
 table="$(i686-w64-mingw32-objdump -p "$DLL")"
-names="$(printf '%s\n' "$table" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[ *[0-9]+\]/ {print $NF}')"
-for name in "${EXPORTS[@]}"; do
-  if printf '%s\n' "$names" | grep -qx "$name"; then pass "export $name"; else fail "export $name missing"; fi
+# "[  3] Name": the index into the address table, which is the ordinal - 1.
+named="$(printf '%s\n' "$table" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p')"
+names="$(printf '%s\n' "$named" | awk '{print $2}')"
+# "[  3] +base[   4] 42d0 Export RVA": ordinal and address of each entry.
+rvas="$(printf '%s\n' "$table" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] +base\[ *\([0-9]*\)\] \([0-9a-f]*\) Export RVA.*/\1 \2/p')"
+image_base="$(printf '%s\n' "$table" | awk '$1 == "ImageBase" {print $2}')"
+disassembly="$(mktemp)"
+i686-w64-mingw32-objdump -d --no-show-raw-insn "$DLL" > "$disassembly"
+expected_names=()
+for entry in "${EXPORTS[@]}"; do
+  IFS=: read -r name ordinal stack <<<"$entry"
+  expected_names+=("$name")
+  index="$(printf '%s\n' "$named" | awk -v n="$name" '$2 == n {print $1}')"
+  if [ -z "$index" ]; then
+    fail "export $name missing"
+    continue
+  fi
+  if [ "$((index + 1))" -eq "$ordinal" ]; then pass "export $name at ordinal $ordinal"; else fail "export $name at ordinal $((index + 1)), expected $ordinal"; fi
+  # Static calling-convention check: every return of the exported code must
+  # pop exactly the argument bytes ("ret $0x14"; a bare "ret" for none).
+  rva="$(printf '%s\n' "$rvas" | awk -v o="$ordinal" '$1 == o {print $2}')"
+  address="$(printf '%08x' "$((0x$image_base + 0x$rva))")"
+  rets="$(awk -v a="$address" '
+    $0 ~ "^" a " <" {inside = 1; next}
+    /^[0-9a-f]+ <.*>:$/ {inside = 0}
+    inside && $2 == "ret" {print ($3 == "" ? "0x0" : substr($3, 2))}' "$disassembly" |
+    while read -r bytes; do echo $((bytes)); done | sort -u | tr '\n' ' ')"
+  if [ -z "$rets" ]; then
+    fail "export $name: no return found at $address"
+  elif [ "$rets" = "$stack " ]; then
+    pass "export $name returns with ret $stack"
+  else
+    fail "export $name returns with ret ${rets% }, expected $stack (its parameter list)"
+  fi
 done
+rm -f "$disassembly"
+extra="$(printf '%s\n' "$names" | grep -vxF -f <(printf '%s\n' "${expected_names[@]}") | tr '\n' ' ')"
+if [ -n "$extra" ]; then fail "exports beyond the host's entry points: $extra"; else pass "no other exports"; fi
 if printf '%s\n' "$names" | grep -q '@'; then fail "decorated export names: $(printf '%s\n' "$names" | grep '@' | tr '\n' ' ')"; else pass "no decorated export names"; fi
 imports="$(printf '%s\n' "$table" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')"
-if printf '%s\n' "$imports" | tr ' ' '\n' | grep -v -E '^(kernel32|user32|gdi32|advapi32|msvcrt)\.dll$' | grep -q .; then
+if printf '%s\n' "$imports" | tr ' ' '\n' | grep -v -E '^(kernel32|user32|gdi32|advapi32|comctl32|ole32|winmm|msvcrt)\.dll$' | grep -q .; then
   fail "imports beyond system libraries: $imports"
 else
   pass "imports only system libraries ($imports)"
 fi
+
+# The dialogs as compiled: UTF-8 source texts must arrive as UTF-16, in
+# Chinese (Taiwan), with the font size field -12 (0xFFF4).
+resources="$(find "$ROOT/build/win32/runtime_ext/win32" -name 'oriel_rt.rc.res' | head -1)"
+compiled="$(i686-w64-mingw32-windres -J coff -i "$resources" -O rc 2>/dev/null)"
+for expected in 'LANGUAGE 4, 1' \
+  '1000 DIALOGEX 10, 10, 270, 228' 'CAPTION L"\x904a\x6232\x9078\x9805\x8a2d\x5b9a"' \
+  '1100 DIALOGEX 10, 10, 150, 72' 'CAPTION L"\x97f3\x91cf"' \
+  'CONTROL L"\x8abf\x6574\x97f3\x91cf(&V)...", 1022, "BUTTON", 0x50010000, 201, 180, 63, 15' \
+  'CONTROL "", 1102, "MSCTLS_TRACKBAR32", 0x50010501, 12, 18, 126, 18'; do
+  if printf '%s\n' "$compiled" | grep -qF "$expected"; then pass "resources: $expected"; else fail "resources: $expected missing"; fi
+done
+fonts="$(printf '%s\n' "$compiled" | grep -c 'FONT 65524, "Verdana"')"
+if [ "$fonts" -eq 2 ]; then pass "resources: both dialogs in Verdana, size field -12"; else fail "resources: $fonts dialogs in Verdana -12, expected 2"; fi
 
 # Wine's 32-bit loader is a 32-bit Linux program. A kernel without 32-bit
 # support cannot start it at all, and under qemu's user-mode emulator

@@ -15,15 +15,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 }
 
 extern "C" uint8_t __stdcall RegisterHostItems(const OrielHostItems* items) {
-  if (items == nullptr) {
-    oriel::runtime().host = OrielHostItems{};
-    return 1;
-  }
-  if (items->size != sizeof(OrielHostItems)) {
-    return 0;
-  }
-  oriel::runtime().host = *items;
-  return 1;
+  return oriel::setHostItems(items) ? 1 : 0;
 }
 
 extern "C" void __stdcall DataInitialized(void) {}

@@ -17,13 +17,10 @@ typedef int32_t(__stdcall* OrielSetPositionFn)(void* target, int32_t left, int32
 
 uint8_t __stdcall RegisterHostItems(const OrielHostItems* items);
 uint8_t __stdcall MarloInitialize(int32_t reason);
-// Stores the current video settings (the settings dialog's save); 1 on success.
-uint8_t __stdcall SaveVideoSettings(void);
-// Switches the built-in code changes on (non-zero) or off, as the settings
-// dialog does after OK; returns PatchSet::enable's flag.
-uint8_t __stdcall EnableBuiltInPatches(int32_t on);
 void __stdcall DataInitialized(void);
 void __stdcall StartupFullscreenDecision(const char* word);
+LRESULT __stdcall CustomGameWndProc(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void __stdcall F5Handler(void);
 BOOL __stdcall CustomStretchBlt(HDC destination, int xDest, int yDest, int wDest, int hDest, HDC source,
                                 int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
 void __stdcall GetFullscreenRect(RECT* out);

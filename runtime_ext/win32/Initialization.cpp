@@ -80,11 +80,3 @@ extern "C" uint8_t __stdcall MarloInitialize(int32_t reason) {
   }
   return 1;
 }
-
-extern "C" uint8_t __stdcall SaveVideoSettings(void) {
-  return oriel::saveStoredVideoSettings(oriel::runtime().settings) ? 1 : 0;
-}
-
-extern "C" uint8_t __stdcall EnableBuiltInPatches(int32_t on) {
-  return oriel::runtime().patches.enable(on != 0) ? 1 : 0;
-}

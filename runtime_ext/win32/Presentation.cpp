@@ -78,7 +78,7 @@ extern "C" void __stdcall StartupFullscreenDecision(const char* word) {
   VideoSettings& settings = runtime().settings;
   applyStartupWord(settings, word);
   if (!settings.useDirectDraw) {
-    runtime().patches.enable(true);
+    switchBuiltInPatches(true);
   }
   hostSetFullscreen(settings.fullscreen != 0);
   hostSetWindowSizeIndex(windowSizeIndexFor(settings.windowScale));

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,13 @@
 
 namespace oriel {
 
+// No frame rate has been written into the title yet: the next one is.
+constexpr int32_t kNoRateShown = -1;
+
 // The process-wide records of the library, made when the DLL is attached and
 // freed when it is detached. Everything but the quick-patch helper touches it
-// from the host's calling thread only.
+// from the host's calling thread only; the helper reaches the host table and
+// the served window only, both of which are safe to read from any thread.
 struct Runtime {
   HMODULE module = nullptr;
   VideoSettings settings;
@@ -22,22 +27,43 @@ struct Runtime {
   // Bound to the host code once MarloInitialize made it writable; until then
   // every patch write is refused.
   PatchSet patches{CodeRegion(), kBuiltInPatchDefinition};
-  OrielHostItems host{};
   int32_t lastShownRate = 0;
   HFONT overlayFont = nullptr;
   bool helperStarted = false;
+  // The window whose messages CustomGameWndProc forwards (the first one it
+  // saw); the game window when the host table names none.
+  std::atomic<HWND> servedWindow{nullptr};
+  // The system menu entry and the foreground timer are still to be added.
+  bool menuPending = true;
+  bool adjustingZOrder = false;
 };
 
 Runtime& runtime();
 void createRuntime(HMODULE module);
 void destroyRuntime();
 
-// Host items through the adapter; a missing item reads as 0 / null.
+// The first published size of OrielHostItems: every later table starts with
+// the same fields, so any size from this one on is accepted.
+constexpr uint32_t kFirstHostItemsSize = 13 * 4;
+
+// Replaces the host table (null clears it); false for a table shorter than
+// the first published one. Fields the library knows but the table lacks are
+// null. Safe while other threads read the table.
+bool setHostItems(const OrielHostItems* items);
+// A copy of the current table.
+OrielHostItems hostItems();
+
+// Host items through the adapter. A missing data item reads as 0 (the
+// full-screen byte and the window size index: as the settings say), a missing
+// routine is not called; the game window and the screen size fall back to
+// what the system tells.
+bool hostHasFullscreenFlag();
 bool hostIsFullscreen();
 void hostSetFullscreenFlag(bool on);
 void hostSetWindowSizeIndex(uint8_t index);
 uint8_t hostWindowSizeIndex();
 int32_t hostFrameRate();
+void hostSetForegroundFlag(bool on);
 HWND hostGameWindow();
 void hostSetFullscreen(bool on);
 void hostApplyWindowSize();
@@ -48,5 +74,11 @@ void hostAssignString(void* destination, const char* text);
 
 // The host code region as this process maps it.
 CodeRegion hostCodeRegion();
+
+// Switches the built-in code changes on or off (PatchSet::enable). The
+// patched host asks the library for the full-screen rectangle and presents
+// through it, so the set stays off, with a debug message saying why, while
+// the host table lacks the full-screen byte or no screen size is known.
+bool switchBuiltInPatches(bool on);
 
 }  // namespace oriel

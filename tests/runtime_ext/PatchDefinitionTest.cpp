@@ -30,12 +30,63 @@ struct RegionFixture {
   std::vector<uint8_t> initial;
 };
 
-TEST(PatchDefinitionTest, BuiltInListHasTheTenEntries) {
+// The host build's code changes, written down apart from the library's text
+// as addresses and byte values, so that any wrong digit shows.
+struct ExpectedPatch {
+  uint32_t address;
+  std::vector<uint8_t> bytes;
+};
+
+const std::vector<ExpectedPatch>& expectedBuiltInPatches() {
+  static const std::vector<ExpectedPatch> patches = {
+      {0x46AB25, {0xEB}},
+      {0x46B433, {0x8D, 0x46, 0x44, 0x50, 0xFF, 0x15, 0x89, 0x6B, 0x4E}},
+      {0x46B43D, {0xE9, 0x7D, 0x00, 0x00, 0x00}},
+      {0x46B664, {0x8B, 0x45, 0xFC, 0x8D, 0x40, 0x44, 0x50, 0xFF, 0x15, 0x89, 0x6B, 0x4E, 0x00, 0xE9, 0x2B, 0x01,
+                  0x00, 0x00}},
+      {0x46B809, {0xEB, 0x57}},
+      {0x46B88D, {0x68, 0x23, 0x01, 0x00, 0x00, 0x6A, 0x00, 0x6A}},
+      {0x46B896, {0x6A, 0x00, 0x6A, 0x00, 0x6A, 0xFE, 0x8B, 0x45, 0xFC, 0x8B, 0x80, 0x80, 0x00, 0x00, 0x00, 0xE8,
+                  0xDA, 0x0B, 0xFD, 0xFF, 0x50, 0xE8, 0xE4, 0xBA, 0xF9, 0xFF, 0xEB, 0x0E}},
+      {0x46BC47, {0xEB}},
+      {0x46BE60, {0x8B, 0x50, 0x60, 0x52, 0x8B, 0x12, 0xFF, 0xB2, 0x9C, 0x00, 0x00, 0x00, 0x8D, 0x50, 0x70, 0x52,
+                  0x8D, 0x50, 0x44, 0x52, 0xFF, 0x15, 0xB4, 0x6B, 0x4E, 0x00, 0xC3}},
+      {0x46BF9C, {0xEB}},
+  };
+  return patches;
+}
+
+TEST(PatchDefinitionTest, BuiltInListMatchesTheHostBuildByteForByte) {
   const std::string text = oriel::kBuiltInPatchDefinition;
   EXPECT_EQ(text.size(), 279u);
-  EXPECT_EQ(std::count(text.begin(), text.end(), ','), 19);
-  EXPECT_EQ(text.substr(0, 17), "46AB25,EB,46B433,");
-  EXPECT_EQ(text.substr(text.size() - 9), "46BF9C,EB");
+
+  // Applied to a full-size region, the list must write exactly the table:
+  // every byte at its address and nothing else.
+  std::vector<uint8_t> memory(oriel::kCodeRegionSize);
+  for (std::size_t i = 0; i < memory.size(); ++i) {
+    memory[i] = static_cast<uint8_t>(i * 7 + 3);
+  }
+  std::vector<uint8_t> expected = memory;
+  std::string expectedUndo;
+  for (const ExpectedPatch& patch : expectedBuiltInPatches()) {
+    const std::size_t offset = patch.address - oriel::kCodeRegionAddress;
+    expectedUndo += (expectedUndo.empty() ? "" : ",");
+    oriel::appendHexAddress(expectedUndo, patch.address);
+    expectedUndo += ",";
+    for (std::size_t i = 0; i < patch.bytes.size(); ++i) {
+      oriel::appendHexByte(expectedUndo, expected[offset + i]);
+      expected[offset + i] = patch.bytes[i];
+    }
+  }
+  CodeRegion region(memory.data(), oriel::kCodeRegionAddress, oriel::kCodeRegionSize);
+  EXPECT_EQ(oriel::applyPatchDefinition(text, region), expectedUndo);
+  EXPECT_TRUE(memory == expected) << "the written bytes differ from the host build's table";
+  for (std::size_t i = 0; i < memory.size(); ++i) {
+    if (memory[i] != expected[i]) {
+      ADD_FAILURE() << "first difference at host address " << std::hex << (oriel::kCodeRegionAddress + i);
+      break;
+    }
+  }
 }
 
 TEST(PatchDefinitionTest, WritesEntriesAndReturnsUndoText) {

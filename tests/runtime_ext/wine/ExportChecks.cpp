@@ -1,11 +1,13 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/runtime_ext/wine/Checks.h"
+#include "tests/runtime_ext/wine/DialogDriver.h"
 #include "tests/runtime_ext/wine/FakeHost.h"
 #include "tests/runtime_ext/wine/HostChecks.h"
 #include "tests/runtime_ext/wine/StdcallProbe.h"
@@ -62,6 +64,13 @@ bool regionIsPristine() {
     }
   }
   return true;
+}
+
+// Opens the settings with F5Handler while `script` plays the user.
+void runDialog(const Library& library, std::function<void(HWND)> script) {
+  DialogDriver driver(kSettingsCaption, std::move(script));
+  library.f5Handler();
+  check(driver.finish(), "settings dialog shows");
 }
 
 DWORD regionProtection() {
@@ -172,7 +181,25 @@ struct StretchResult {
   bool overlayBlue = false;
   bool overlayWhite = false;
   bool outsideOverlaySame = false;
+  // The whole picture equals a plain stretch with the overlay drawn over it
+  // by hand: the text, font, colours and place all count.
+  bool sameAsReferenceOverlay = false;
 };
+
+// The frame-rate overlay as it must look: "FPS: <rate>" at (8, 8) in an
+// 11-pixel "MS Serif", white on opaque blue.
+void drawReferenceOverlay(HDC dc, int32_t rate) {
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Serif");
+  HGDIOBJ previous = SelectObject(dc, font);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, 0xFF0000);
+  SetTextColor(dc, 0xFFFFFF);
+  const std::string text = format("FPS: %d", rate);
+  TextOutA(dc, 8, 8, text.c_str(), static_cast<int>(text.size()));
+  SelectObject(dc, previous);
+  DeleteObject(font);
+}
 
 StretchResult presentFrame(const Library& library, int plainMode) {
   Surface frame(320, 240);
@@ -180,12 +207,17 @@ StretchResult presentFrame(const Library& library, int plainMode) {
   Surface custom(640, 480);
   Surface plain(640, 480);
   StretchResult out;
-  out.result = library.customStretchBlt(custom.dc, 0, 0, 640, 480, frame.dc, 0, 0, 320, 240, SRCCOPY);
+  // Distinct offsets and sizes, so that any argument passed in the wrong
+  // place changes the picture.
+  out.result = library.customStretchBlt(custom.dc, 11, 17, 600, 420, frame.dc, 3, 7, 290, 210, SRCCOPY);
   out.mode = GetStretchBltMode(custom.dc);
   SetStretchBltMode(plain.dc, plainMode);
-  StretchBlt(plain.dc, 0, 0, 640, 480, frame.dc, 0, 0, 320, 240, SRCCOPY);
+  StretchBlt(plain.dc, 11, 17, 600, 420, frame.dc, 3, 7, 290, 210, SRCCOPY);
   GdiFlush();
   out.samePixels = custom.sameAs(plain);
+  drawReferenceOverlay(plain.dc, host().framesLastSecond);
+  GdiFlush();
+  out.sameAsReferenceOverlay = custom.sameAs(plain);
   for (int y = 8; y < 24; ++y) {
     for (int x = 8; x < 48; ++x) {
       out.overlayBlue |= custom.at(x, y) == 0x0000FF;
@@ -245,6 +277,22 @@ void checkInitialization(Library& library) {
   check(regionIsPristine(), "initialization writes no code");
 }
 
+// Stored settings are read by MarloInitialize(1) only.
+void checkOtherReasonsLeaveSettings(Library& library) {
+  unloadLibrary(library);
+  storeVideoSettings(settingsBytes(1, 3, 0, 0, 0, 0, 0, 0));
+  library = loadLibrary();
+  checkEqual(library.marloInitialize(0), 0, "MarloInitialize(0) with stored settings");
+  host().calls.clear();
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 0, apply 1", "after MarloInitialize(0) the defaults are in force");
+  checkEqual(library.marloInitialize(1), 1, "MarloInitialize(1) after 0");
+  host().calls.clear();
+  library.startupFullscreenDecision(nullptr);
+  checkEqual(joinCalls(), "fullscreen 1", "after MarloInitialize(1) the stored settings are in force");
+  checkEqual(host().windowSizeIndex, 2, "stored scale 3 after MarloInitialize(1)");
+}
+
 void checkTitle(Library& library) {
   writeSettingsFile("Harness Title");
   library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 1));
@@ -280,12 +328,18 @@ void checkSettings(Library& library) {
   library.startupFullscreenDecision(nullptr);
   checkEqual(joinCalls(), "fullscreen 1", "20-byte version-3 value: full screen");
   checkEqual(host().windowSizeIndex, 2, "20-byte version-3 value: scale 3");
-  checkEqual(library.saveVideoSettings(), 1, "SaveVideoSettings succeeds");
+  // Saved through the dialog with one field changed, so that a save which
+  // writes back what was read cannot pass.
+  runDialog(library, [](HWND dialog) {
+    click(dialog, 1020);
+    click(dialog, IDOK);
+  });
   std::vector<uint8_t> expected = twenty;
+  expected[8] = 0;
   const std::vector<uint8_t> saved = storedVideoSettings();
-  check(saved == expected, "save keeps version 3 and bytes 16 to 19",
-        format("%u bytes, byte0 %u, byte16 %02X", static_cast<unsigned>(saved.size()), saved.empty() ? 0 : saved[0],
-               saved.size() > 16 ? saved[16] : 0));
+  check(saved == expected, "dialog save: the change stored, version 3 and bytes 16 to 19 kept",
+        format("%u bytes, byte0 %u, byte8 %u, byte16 %02X", static_cast<unsigned>(saved.size()),
+               saved.empty() ? 0 : saved[0], saved.size() > 8 ? saved[8] : 0, saved.size() > 16 ? saved[16] : 0));
 
   library = reloadWithSettings(library, {1, 0, 0, 0, 4});
   library.startupFullscreenDecision(nullptr);
@@ -300,8 +354,9 @@ void checkSettings(Library& library) {
   library = reloadWithSettings(library, {});
   library.startupFullscreenDecision(nullptr);
   checkEqual(joinCalls(), "fullscreen 0, apply 1", "no value: defaults");
-  checkEqual(library.saveVideoSettings(), 1, "SaveVideoSettings without a stored value");
-  checkEqual(static_cast<long long>(storedVideoSettings().size()), 16, "save writes 16 bytes");
+  runDialog(library, [](HWND dialog) { click(dialog, IDOK); });
+  check(storedVideoSettings() == settingsBytes(0, 2, 0, 0, 0, 0, 0, 0), "dialog save without a stored value: 16 bytes",
+        format("%u bytes", static_cast<unsigned>(storedVideoSettings().size())));
 
   library = reloadWithSettings(library, settingsBytes(0, 7, 0, 0, 0, 0, 0, 0));
   library.startupFullscreenDecision(nullptr);
@@ -344,15 +399,68 @@ void checkPatches(Library& library) {
   const uint32_t probe = 0x46AB25 - kRegionAddress;
   region()[probe] = 0x11;
   library.startupFullscreenDecision(nullptr);
-  checkEqual(library.enableBuiltInPatches(1), 1, "switching on again reports success");
+  runDialog(library, [](HWND dialog) { click(dialog, IDOK); });
   checkEqual(region()[probe], 0x11, "switching on twice writes once");
   region()[probe] = 0xEB;
 
-  checkEqual(library.enableBuiltInPatches(0), 1, "switching off reports success");
-  check(regionIsPristine(), "switching off restores the previous bytes");
-  checkEqual(library.enableBuiltInPatches(1), 1, "switching on again");
-  check(regionEquals(patched), "switched on again: the list is written again");
-  library.enableBuiltInPatches(0);
+  // As the user does it: DirectDraw and OK, then GDI and OK.
+  runDialog(library, [](HWND dialog) {
+    click(dialog, 1012);
+    click(dialog, IDOK);
+  });
+  check(regionIsPristine(), "DirectDraw + OK restores the previous bytes");
+  checkEqual(storedVideoSettings().size() > 9 ? storedVideoSettings()[9] : -1, 1, "DirectDraw + OK stores useDirectDraw");
+  runDialog(library, [](HWND dialog) {
+    click(dialog, 1013);
+    click(dialog, IDOK);
+  });
+  check(regionEquals(patched), "GDI + OK writes the list again");
+  checkEqual(storedVideoSettings().size() > 9 ? storedVideoSettings()[9] : -1, 0, "GDI + OK stores useDirectDraw 0");
+  runDialog(library, [](HWND dialog) {
+    click(dialog, 1012);
+    click(dialog, IDOK);
+  });
+
+  // A host that registers no table: nothing is written, and the full-screen
+  // rectangle still comes from the display (the 1280x1024 test screen).
+  refillRegion();
+  unloadLibrary(library);
+  removeVideoSettings();
+  library = loadLibrary(false);
+  library.marloInitialize(1);
+  library.startupFullscreenDecision(nullptr);
+  check(regionIsPristine(), "no host table: the built-in list stays off");
+  RECT rect{};
+  library.getFullscreenRect(&rect);
+  check(rect.left == 0 && rect.top == 32 && rect.right == 1280 && rect.bottom == 992,
+        "no host table: full-screen rectangle from the display",
+        format("got (%ld, %ld, %ld, %ld)", rect.left, rect.top, rect.right, rect.bottom));
+}
+
+// RegisterHostItems takes any table from the first published size on.
+void checkHostTableSizes(Library& library) {
+  struct Grown {
+    OrielHostItems items;
+    uint32_t later[4];
+  };
+  OrielHostItems items = hostItems();
+  items.size = 13 * 4;
+  checkEqual(library.registerHostItems(&items), 1, "RegisterHostItems: the first published size");
+  items.size = 12 * 4;
+  checkEqual(library.registerHostItems(&items), 0, "RegisterHostItems: a shorter table is refused");
+  Grown grown{hostItems(), {1, 2, 3, 4}};
+  grown.items.size = sizeof grown;
+  checkEqual(library.registerHostItems(&grown.items), 1, "RegisterHostItems: a longer table");
+  host().screenWidth = 1024;
+  host().screenHeight = 768;
+  RECT rect{};
+  library.getFullscreenRect(&rect);
+  check(rect.left == 32 && rect.top == 24 && rect.right == 992 && rect.bottom == 744,
+        "the longer table's known fields are used",
+        format("got (%ld, %ld, %ld, %ld)", rect.left, rect.top, rect.right, rect.bottom));
+  checkEqual(library.registerHostItems(nullptr), 1, "RegisterHostItems(null) clears the table");
+  const OrielHostItems restored = hostItems();
+  library.registerHostItems(&restored);
 }
 
 void checkFullscreenRect(Library& library) {
@@ -412,6 +520,10 @@ void checkStretch(Library& library) {
   host().framesLastSecond = 7;
   const StretchResult overlay = presentFrame(library, COLORONCOLOR);
   check(overlay.overlayBlue && overlay.overlayWhite, "full screen overlay: white text on blue at (8, 8)");
+  check(overlay.sameAsReferenceOverlay, "full screen overlay: \"FPS: 7\" in MS Serif -11, pixel for pixel");
+  host().framesLastSecond = 120;
+  check(presentFrame(library, COLORONCOLOR).sameAsReferenceOverlay, "full screen overlay: \"FPS: 120\"");
+  host().framesLastSecond = 7;
   check(overlay.outsideOverlaySame, "full screen overlay leaves the rest of the frame alone");
   host().fullscreen = 0;
   const StretchResult windowed = presentFrame(library, COLORONCOLOR);
@@ -490,14 +602,18 @@ void runExportChecks() {
     return;
   }
   checkInitialization(library);
+  checkOtherReasonsLeaveSettings(library);
   checkTitle(library);
   checkSettings(library);
   checkStartupWords(library);
   checkPatches(library);
+  library = reloadWithSettings(library, {});
+  checkHostTableSizes(library);
   checkFullscreenRect(library);
   checkStretch(library);
   checkHooks(library);
   checkMovie(library);
+  runWindowChecks(library);
   unloadLibrary(library);
   removeVideoSettings();
 }

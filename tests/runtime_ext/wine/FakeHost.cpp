@@ -10,6 +10,8 @@ namespace harness {
 namespace {
 
 FakeHost fake;
+// The library's foreground timer ("ORTF"); stopped before the library goes.
+constexpr UINT_PTR kLibraryTimer = 0x4F525446;
 const char kKeyPath[] = "SOFTWARE\\Ostrel\\Torvex";
 const char kWindowClass[] = "OrielHarnessWindow";
 
@@ -45,7 +47,19 @@ void __stdcall assignString(void* destination, const char* text) {
   *static_cast<std::string*>(destination) = text != nullptr ? text : "(null)";
 }
 
+// The library's window procedure while a library is loaded.
+decltype(&CustomGameWndProc) routedProc = nullptr;
+
+// The host's own procedure: what CustomGameWndProc passes messages on to.
+LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  fake.messages.push_back(message);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (routedProc != nullptr) {
+    return routedProc(hostProc, window, message, wParam, lParam);
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -179,9 +193,8 @@ std::vector<uint8_t> storedVideoSettings() {
 }
 
 bool Library::complete() const {
-  return registerHostItems && marloInitialize && saveVideoSettings && enableBuiltInPatches && dataInitialized &&
-         startupFullscreenDecision && customStretchBlt && getFullscreenRect && setMoviePosition &&
-         atbHandlerMain && handleNameRepl;
+  return registerHostItems && marloInitialize && dataInitialized && startupFullscreenDecision && customStretchBlt &&
+         getFullscreenRect && setMoviePosition && atbHandlerMain && handleNameRepl && customGameWndProc && f5Handler;
 }
 
 template <typename T>
@@ -189,7 +202,7 @@ static void resolve(HMODULE module, const char* name, T& out) {
   out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-Library loadLibrary() {
+Library loadLibrary(bool registerItems) {
   Library library;
   library.module = LoadLibraryA((hostFolder() + "oriel_rt.dll").c_str());
   if (library.module == nullptr) {
@@ -197,8 +210,6 @@ Library loadLibrary() {
   }
   resolve(library.module, "RegisterHostItems", library.registerHostItems);
   resolve(library.module, "MarloInitialize", library.marloInitialize);
-  resolve(library.module, "SaveVideoSettings", library.saveVideoSettings);
-  resolve(library.module, "EnableBuiltInPatches", library.enableBuiltInPatches);
   resolve(library.module, "DataInitialized", library.dataInitialized);
   resolve(library.module, "StartupFullscreenDecision", library.startupFullscreenDecision);
   resolve(library.module, "CustomStretchBlt", library.customStretchBlt);
@@ -206,14 +217,24 @@ Library loadLibrary() {
   resolve(library.module, "SetMoviePosition", library.setMoviePosition);
   resolve(library.module, "ATBHandlerMain", library.atbHandlerMain);
   resolve(library.module, "HandleNameRepl", library.handleNameRepl);
-  if (library.registerHostItems != nullptr) {
+  resolve(library.module, "CustomGameWndProc", library.customGameWndProc);
+  resolve(library.module, "F5Handler", library.f5Handler);
+  if (library.registerHostItems != nullptr && registerItems) {
     const OrielHostItems items = hostItems();
     library.registerHostItems(&items);
   }
+  if (fake.window != nullptr) {
+    GetSystemMenu(fake.window, TRUE);
+  }
+  routedProc = library.customGameWndProc;
   return library;
 }
 
 void unloadLibrary(Library& library) {
+  routedProc = nullptr;
+  if (fake.window != nullptr) {
+    KillTimer(fake.window, kLibraryTimer);
+  }
   if (library.module != nullptr) {
     FreeLibrary(library.module);
   }

@@ -26,6 +26,8 @@ struct FakeHost {
   std::map<int32_t, int32_t> variables;
   // Calls of the host routines, in order: "fullscreen 1", "apply", ...
   std::vector<std::string> calls;
+  // Messages the host's own window procedure received.
+  std::vector<UINT> messages;
 };
 
 FakeHost& host();
@@ -57,8 +59,6 @@ struct Library {
   HMODULE module = nullptr;
   decltype(&RegisterHostItems) registerHostItems = nullptr;
   decltype(&MarloInitialize) marloInitialize = nullptr;
-  decltype(&SaveVideoSettings) saveVideoSettings = nullptr;
-  decltype(&EnableBuiltInPatches) enableBuiltInPatches = nullptr;
   decltype(&DataInitialized) dataInitialized = nullptr;
   decltype(&StartupFullscreenDecision) startupFullscreenDecision = nullptr;
   decltype(&CustomStretchBlt) customStretchBlt = nullptr;
@@ -66,12 +66,16 @@ struct Library {
   decltype(&SetMoviePosition) setMoviePosition = nullptr;
   decltype(&ATBHandlerMain) atbHandlerMain = nullptr;
   decltype(&HandleNameRepl) handleNameRepl = nullptr;
+  decltype(&CustomGameWndProc) customGameWndProc = nullptr;
+  decltype(&F5Handler) f5Handler = nullptr;
   bool complete() const;
 };
 
 // Loads oriel_rt.dll from the host's folder (fresh process-wide state) and
-// registers the fake host's items.
-Library loadLibrary();
+// registers the fake host's items (none with registerItems false). The game
+// window's messages then pass through CustomGameWndProc, with a system menu
+// reset to the system's own.
+Library loadLibrary(bool registerItems = true);
 void unloadLibrary(Library& library);
 // Unload, store `settings` (none when empty), load again, initialize.
 Library reloadWithSettings(Library& library, const std::vector<uint8_t>& settings);

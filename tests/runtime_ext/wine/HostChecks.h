@@ -1,8 +1,15 @@
 #pragma once
 
+#include "tests/runtime_ext/wine/FakeHost.h"
+
 namespace harness {
 
 void runExportChecks();
+// Window procedure, system menu and dialogs; called by runExportChecks.
+void runWindowChecks(Library& library);
+// Opens the settings dialog (and with `volume` the volume dialog) for a
+// screenshot; returns when the dialogs are closed.
+void showDialogs(bool volume);
 void runQuickPatchChecks();
 
 }  // namespace harness

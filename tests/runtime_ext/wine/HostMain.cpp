@@ -1,5 +1,7 @@
 // Test host for oriel_rt.dll under Wine. Plain run: every export check.
 // With "quickpatch 4826" on the command line: the quick-patch helper checks.
+// With "show" (or "show volume"): opens the settings dialog (and the volume
+// dialog over it) and leaves it open, for a screenshot.
 // Ends with the line "N passed, M failed"; the exit code is 1 on any failure.
 
 #include <windows.h>
@@ -14,6 +16,13 @@
 int main(int argc, char** argv) {
   using namespace harness;
   const bool quickPatch = argc > 1 && std::strcmp(argv[1], "quickpatch") == 0;
+  if (argc > 1 && std::strcmp(argv[1], "show") == 0) {
+    const bool volume = argc > 2 && std::strcmp(argv[2], "volume") == 0;
+    if (createGameWindow() != nullptr) {
+      showDialogs(volume);
+    }
+    return 0;
+  }
 
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
     if (quickPatch) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime_ext/PatchDefinition.h"
 #include "tests/runtime_ext/wine/Checks.h"
 #include "tests/runtime_ext/wine/FakeHost.h"
 #include "tests/runtime_ext/wine/HostChecks.h"
@@ -105,28 +106,6 @@ std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
   return text;
 }
 
-// Writes a definition into the region with a parser of the harness's own.
-void applyDefinition(const std::string& definition) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (start <= definition.size()) {
-    const std::size_t comma = definition.find(',', start);
-    fields.push_back(definition.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) {
-      break;
-    }
-    start = comma + 1;
-  }
-  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
-    uint32_t address = static_cast<uint32_t>(std::strtoul(fields[i].c_str(), nullptr, 16));
-    for (std::size_t d = 0; d + 1 < fields[i + 1].size(); d += 2) {
-      const std::string pair = fields[i + 1].substr(d, 2);
-      region()[address - kRegionAddress] = static_cast<uint8_t>(std::strtoul(pair.c_str(), nullptr, 16));
-      ++address;
-    }
-  }
-}
-
 bool regionIsPristine() {
   for (uint32_t i = 0; i < kRegionSize; ++i) {
     if (region()[i] != fillByte(i)) {
@@ -173,12 +152,16 @@ void runQuickPatchChecks() {
              "F2: message text");
 
   const std::string reverseBox = pressAndReadBox({VK_SHIFT, VK_F2});
-  checkEqual(clipboardText(), reverse, "Shift+F2: reverse definition on the clipboard");
+  const std::string reverseOnClipboard = clipboardText();
+  checkEqual(reverseOnClipboard, reverse, "Shift+F2: reverse definition on the clipboard");
   check(reverseBox.find("Quick patch definition (reverse)") == 0, "Shift+F2: message names the reverse",
         reverseBox);
 
-  applyDefinition(reverse);
-  check(regionIsPristine(), "applying the reverse definition restores the region");
+  // What the helper produced, applied through the library's own patch code.
+  oriel::CodeRegion code(region(), kRegionAddress, kRegionSize);
+  const std::string undo = oriel::applyPatchDefinition(reverseOnClipboard, code);
+  check(regionIsPristine(), "applying the helper's reverse definition restores the region");
+  checkEqual(undo, forward, "its undo text is the forward definition");
 
   region()[run] = 0x01;
   checkEqual(pressAndReadBox({VK_F1}), "Code copied to buffer", "F1 takes a new baseline");

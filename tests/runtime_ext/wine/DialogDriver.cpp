@@ -1,0 +1,92 @@
+#include "tests/runtime_ext/wine/DialogDriver.h"
+
+namespace harness {
+
+const wchar_t* const kSettingsCaption = L"\u904A\u6232\u9078\u9805\u8A2D\u5B9A";
+const wchar_t* const kVolumeCaption = L"\u97F3\u91CF";
+
+namespace {
+
+constexpr DWORD kDialogTimeout = 10000;
+
+struct DialogSearch {
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<DialogSearch*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  wchar_t title[64] = {};
+  GetClassNameW(window, className, 16);
+  GetWindowTextW(window, title, 64);
+  if (process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 &&
+      lstrcmpW(title, search.caption) == 0 && IsWindowVisible(window)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND waitForDialog(const wchar_t* caption) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kDialogTimeout) {
+    DialogSearch search{caption, nullptr};
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) {
+      return search.found;
+    }
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+DialogDriver::DialogDriver(const wchar_t* caption, std::function<void(HWND)> script)
+    : caption_(caption), script_(std::move(script)) {
+  thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+}
+
+DialogDriver::~DialogDriver() {
+  finish();
+}
+
+DWORD WINAPI DialogDriver::run(void* self) {
+  auto& driver = *static_cast<DialogDriver*>(self);
+  HWND dialog = waitForDialog(driver.caption_);
+  driver.found_ = dialog != nullptr;
+  if (dialog != nullptr) {
+    driver.script_(dialog);
+  }
+  return 0;
+}
+
+bool DialogDriver::finish() {
+  if (thread_ != nullptr) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return found_;
+}
+
+void click(HWND dialog, int id) {
+  SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void clickLater(HWND dialog, int id) {
+  PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+bool isChecked(HWND dialog, int id) {
+  return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool isEnabled(HWND dialog, int id) {
+  return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+}  // namespace harness

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace harness {
+
+// Captions of the library's dialogs, as stored in its resources.
+extern const wchar_t* const kSettingsCaption;  // video settings (1000)
+extern const wchar_t* const kVolumeCaption;    // volume (1100)
+
+// Plays the user on a thread of its own while this thread runs a modal
+// dialog: waits for the dialog with `caption`, then runs `script` on it. The
+// script ends the dialog (clickOk / clickCancel).
+class DialogDriver {
+public:
+  DialogDriver(const wchar_t* caption, std::function<void(HWND)> script);
+  ~DialogDriver();
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+
+  // Waits for the script to end; false when the dialog never showed.
+  bool finish();
+
+private:
+  static DWORD WINAPI run(void* self);
+
+  const wchar_t* caption_;
+  std::function<void(HWND)> script_;
+  HANDLE thread_ = nullptr;
+  bool found_ = false;
+};
+
+// The dialog with `caption` of this process, once it shows (null after 10 s).
+HWND waitForDialog(const wchar_t* caption);
+
+// BM_CLICK on a control, as a mouse click would; returns when it is handled.
+void click(HWND dialog, int id);
+// The same, queued: for a control that opens a modal dialog of its own.
+void clickLater(HWND dialog, int id);
+bool isChecked(HWND dialog, int id);
+bool isEnabled(HWND dialog, int id);
+
+}  // namespace harness
