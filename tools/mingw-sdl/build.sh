@@ -134,6 +134,7 @@ cmake_install() {
     -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc" \
     -DCMAKE_C_FLAGS="-O2 -msse2 -mfpmath=sse" \
     -DBUILD_SHARED_LIBS=OFF \
+    "${LAUNCHER[@]}" \
     "$@" > "$WORK/$name.configure.log" 2>&1 || { tail -30 "$WORK/$name.configure.log" >&2; die "configuring $name"; }
   cmake --build "$WORK/build/$name" -j "$JOBS" > "$WORK/$name.build.log" 2>&1 ||
     { tail -30 "$WORK/$name.build.log" >&2; die "building $name"; }
@@ -164,7 +165,7 @@ build_all() {
   mkdir -p "$WORK/build/zlib" "$STAGE/lib" "$STAGE/include"
   for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
     uncompr zutil; do
-    "$HOST-gcc" -O2 -msse2 -mfpmath=sse -c "$src/$c.c" -o "$WORK/build/zlib/$c.o" || die "building zlib ($c.c)"
+    ${CCACHE:-} "$HOST-gcc" -O2 -msse2 -mfpmath=sse -c "$src/$c.c" -o "$WORK/build/zlib/$c.o" || die "building zlib ($c.c)"
   done
   "$HOST-ar" rcs "$STAGE/lib/libz.a" "$WORK/build/zlib"/*.o
   cp "$src/zlib.h" "$src/zconf.h" "$STAGE/include/"
@@ -225,16 +226,24 @@ if [ ! -f "$PREFIX/.complete" ]; then
     install_missing
     ensure_deb_src
     start=$(date +%s)
-    STAGE="$CACHE/$HASH.partial"
-    rm -rf "$CACHE"/*.partial "$CACHE"/work.*
-    WORK="$(mktemp -d "$CACHE/work.XXXXXX")"
-    trap 'rm -rf "$WORK"' EXIT
-    mkdir -p "$STAGE"
+    # Installed in place (pkg-config files hold the prefix path); the
+    # .complete mark written last tells a finished prefix from a broken one.
+    STAGE="$PREFIX"
+    WORK="$CACHE/work"
+    rm -rf "$STAGE" "$WORK"
+    mkdir -p "$STAGE" "$WORK"
+    # The compiler cache, when there is one, makes a rebuild after a change
+    # of this recipe cheap; the fixed work folder keeps its entries valid.
+    LAUNCHER=()
+    CCACHE=""
+    if command -v ccache >/dev/null; then
+      CCACHE=ccache
+      LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     build_all
+    rm -rf "$WORK"
     echo "$(( $(date +%s) - start ))" > "$STAGE/BUILD_SECONDS"
     touch "$STAGE/.complete"
-    rm -rf "$PREFIX"
-    mv "$STAGE" "$PREFIX"
     log "built in $(cat "$PREFIX/BUILD_SECONDS") s"
   fi
   exec 9>&-

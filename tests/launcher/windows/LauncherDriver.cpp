@@ -10,6 +10,7 @@
 //                                   longer black); print both times
 //   driver shot NAME                save the client area as NAME.bmp
 //   driver pixel X Y R G B TOL      client pixel within TOL of R G B
+//   driver centre R G B TOL         the same for the client area's centre
 //   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
 //   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
 //   driver click X Y                mouse move, button down and up at a
@@ -208,6 +209,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+bool known(const std::string& step) {
+    for (const char* name : {"start", "shot", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
+                             "close", "exits"})
+        if (step == name) return true;
+    return false;
+}
+
 bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -232,12 +240,17 @@ int main(int argc, char** argv) {
             const std::string name = args[i++];
             shots[name] = capture();
             check(shots[name].width > 0 && saveBmp(shots[name], name + ".bmp"), "screenshot " + name + ".bmp");
-        } else if (step == "pixel" && need(6)) {
-            const int x = std::atoi(args[i].c_str()), y = std::atoi(args[i + 1].c_str());
-            const int r = std::atoi(args[i + 2].c_str()), g = std::atoi(args[i + 3].c_str());
-            const int b = std::atoi(args[i + 4].c_str()), tolerance = std::atoi(args[i + 5].c_str());
-            i += 6;
+        } else if ((step == "pixel" && need(6)) || (step == "centre" && need(4))) {
             const Image image = capture();
+            int x = image.width / 2, y = image.height / 2;
+            if (step == "pixel") {
+                x = std::atoi(args[i].c_str());
+                y = std::atoi(args[i + 1].c_str());
+                i += 2;
+            }
+            const int r = std::atoi(args[i].c_str()), g = std::atoi(args[i + 1].c_str());
+            const int b = std::atoi(args[i + 2].c_str()), tolerance = std::atoi(args[i + 3].c_str());
+            i += 4;
             char what[160];
             if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
                 std::snprintf(what, sizeof what, "pixel %d,%d lies in the %dx%d window", x, y, image.width, image.height);
@@ -286,8 +299,7 @@ int main(int argc, char** argv) {
             waitForExit(60, "after WM_CLOSE");
         } else if (step == "exits" && need(1)) {
             waitForExit(std::atof(args[i++].c_str()), "after the quit entry");
-        } else if (step != "shot" && step != "pixel" && step != "same" && step != "differ" && step != "click" &&
-                   step != "sleep" && step != "file" && step != "contains" && step != "exits") {
+        } else if (!known(step)) {
             check(false, "unknown step " + step);
         }
     }
