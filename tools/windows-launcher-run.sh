@@ -34,12 +34,93 @@ value() { sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$config" | tr 
 act="$(value 'Starting Act')"
 read -r red green blue _ <<<"$(value 'Background Color')"
 
+# ini_get FILE SECTION KEY: one value of a data file.
+ini_get() {
+  awk -v section="$2" -v key="$3" '
+    /^[[:space:]]*[;#]/ { next }
+    /^[[:space:]]*\[/ { s = $0; gsub(/^[[:space:]]*\[|\][[:space:]]*\r?$/, "", s); next }
+    s == section { line = $0; sub(/\r$/, "", line)
+      if (match(line, "^[[:space:]]*" key "[[:space:]]*=")) { v = substr(line, RLENGTH + 1); gsub(/^[[:space:]]+|[[:space:]]+$/, "", v); print v; exit } }' "$1"
+}
+# ini_section_where FILE KEY PATTERN: the first section whose KEY matches.
+ini_section_where() {
+  awk -v key="$2" -v pattern="$3" '
+    /^[[:space:]]*[;#]/ { next }
+    /^[[:space:]]*\[/ { s = $0; gsub(/^[[:space:]]*\[|\][[:space:]]*\r?$/, "", s); next }
+    { line = $0; sub(/\r$/, "", line)
+      if (match(line, "^[[:space:]]*" key "[[:space:]]*=")) { v = substr(line, RLENGTH + 1); gsub(/^[[:space:]]+/, "", v)
+        if (v ~ pattern) { print s; exit } } }' "$1"
+}
+
+# The menu checks, from the data: the launcher scenes of the act by
+# language, the placed buttons that send MENU1, MENU5 and the switch to
+# English, their positions turned into window pixels (letterbox scaling).
+menu_steps() {
+  local data="$APP/resources" section file hun="" eng="" sections
+  sections="$(grep -o '^[[:space:]]*\[[^]]*\]' "$data/$act" | tr -d '[] \t')"
+  for section in $sections; do
+    [ "$(ini_get "$data/$act" "$section" sceneType)" = LauncherScene ] || continue
+    file="$data/$(ini_get "$data/$act" "$section" filename)"
+    case "$(ini_get "$file" Config language)" in
+      HUN) hun=$file ;;
+      ENG) eng=$file ;;
+    esac
+  done
+  [ -n "$hun" ] && [ -n "$eng" ] || { log "the act has no Hungarian and English LauncherScene"; return 1; }
+  # The prototype that switches to English, from the Hungarian menu's object files.
+  local switch="" objects
+  for objects in $(ini_get "$hun" Config objectFiles | tr ',' ' '); do
+    switch="$(ini_section_where "$data/$objects" sceneMessageData '^SWITCH_TO_ENG')"
+    [ -n "$switch" ] && break
+  done
+  local game quit language
+  game="$(ini_section_where "$hun" sceneMessageData '^MENU1[[:space:]]*,')"
+  language="$(ini_section_where "$hun" objectName "^$switch\$")"
+  quit="$(ini_section_where "$eng" sceneMessageData '^MENU5[[:space:]]*,')"
+  [ -n "$game" ] && [ -n "$switch" ] && [ -n "$language" ] && [ -n "$quit" ] ||
+    { log "menu entries not found (game \"$game\", switch \"$switch\" at \"$language\", quit \"$quit\")"; return 1; }
+  local sw sh lw lh
+  read -r sw sh <<<"$(value 'Screen Size' | tr ',' ' ')"
+  read -r lw lh <<<"$(value 'Logical Size' | tr ',' ' ')"
+  # A point 20 logical pixels inside a button's top-left corner, in window pixels.
+  at() {
+    local x y
+    read -r x y <<<"$(ini_get "$1" "$2" position | tr ',' ' ')"
+    awk -v x="${x%.*}" -v y="${y%.*}" -v sw="$sw" -v sh="$sh" -v lw="$lw" -v lh="$lh" -v box="$(value Letterbox)" 'BEGIN {
+      sx = sw / lw; sy = sh / lh; ox = 0; oy = 0
+      if (box == "yes") { s = sx < sy ? sx : sy; ox = (sw - lw * s) / 2; oy = (sh - lh * s) / 2; sx = s; sy = s }
+      printf "%d %d\n", ox + (x + 20) * sx, oy + (y + 20) * sy }'
+  }
+  local gx gy lx ly qx qy
+  read -r gx gy <<<"$(at "$hun" "$game")"
+  read -r lx ly <<<"$(at "$hun" "$language")"
+  read -r qx qy <<<"$(at "$eng" "$quit")"
+  log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
+  steps+=(shot hungarian)
+  if [ -f "$OUT/share/native-hungarian.bmp" ]; then
+    steps+=(load native ../native-hungarian.bmp same hungarian native 2)
+  fi
+  steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
+    click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
+    click "$qx" "$qy" exits 60 contains language.config ENG)
+}
+
 rm -rf "$OUT"
 mkdir -p "$OUT/share"
 cp -r "$APP" "$OUT/share/app"
 mkdir -p "$OUT/share/app/TavikGame"
 cp "$stub" "$OUT/share/app/TavikGame/TavikGame.EXE"
 cp "$driver" "$OUT/share/launcher-driver.exe"
+
+# The Hungarian menu as the native build draws it, for comparison.
+native="$ROOT/build/default/launcher/tg-launcher"
+if [ -x "$native" ] && command -v python3 >/dev/null && command -v xvfb-run >/dev/null; then
+  mkdir -p "$OUT/native"
+  ln -s "$APP/resources" "$OUT/native/resources"
+  cp "$native" "$OUT/native/"
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
+    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-hungarian.bmp" 2>&1 | grep -E '^figure:|native' || true
+fi
 
 steps=(start)
 if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
@@ -49,9 +130,7 @@ if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
   steps+=(shot first-frame centre "${red:-0}" "${green:-0}" "${blue:-0}" 3 close contains language.config HUN)
 else
   log "launcher menu data found (starting act $act)"
-  # shellcheck source=tools/windows-launcher-menu-steps.sh
-  source "$ROOT/tools/windows-launcher-menu-steps.sh"
-  menu_steps
+  menu_steps || exit 1
 fi
 printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
 

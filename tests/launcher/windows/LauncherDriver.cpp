@@ -11,6 +11,7 @@
 //   driver shot NAME                save the client area as NAME.bmp
 //   driver pixel X Y R G B TOL      client pixel within TOL of R G B
 //   driver centre R G B TOL         the same for the client area's centre
+//   driver load NAME FILE.bmp       a reference picture (as shot writes it)
 //   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
 //   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
 //   driver click X Y                mouse move, button down and up at a
@@ -135,6 +136,28 @@ bool saveBmp(const Image& image, const std::string& path) {
     return static_cast<bool>(out);
 }
 
+// Reads a BMP in the form saveBmp writes (32 bits, top-down rows).
+bool loadBmp(const std::string& path, Image& image) {
+    const std::string data = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER head{};
+    if (data.size() < sizeof(file) + sizeof(head)) return false;
+    std::memcpy(&file, data.data(), sizeof(file));
+    std::memcpy(&head, data.data() + sizeof(file), sizeof(head));
+    if (file.bfType != 0x4D42 || head.biBitCount != 32 || head.biHeight >= 0 || head.biWidth <= 0) return false;
+    image.width = head.biWidth;
+    image.height = -head.biHeight;
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    if (file.bfOffBits + bytes > data.size()) return false;
+    image.bgra.assign(data.begin() + file.bfOffBits, data.begin() + file.bfOffBits + static_cast<long>(bytes));
+    return true;
+}
+
 bool centreDrawn(const Image& image) {
     if (image.width == 0) return false;
     const unsigned char* p = image.at(image.width / 2, image.height / 2);
@@ -145,6 +168,8 @@ void start(const std::string& exe) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     std::string commandLine = exe;
+    // The pointer stays off the window, so no button shows its hover look.
+    SetCursorPos(0, 0);
     const double t0 = seconds();
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &program)) {
@@ -210,7 +235,7 @@ std::string readFile(const std::string& path) {
 }
 
 bool known(const std::string& step) {
-    for (const char* name : {"start", "shot", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
+    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
                              "close", "exits"})
         if (step == name) return true;
     return false;
@@ -240,6 +265,10 @@ int main(int argc, char** argv) {
             const std::string name = args[i++];
             shots[name] = capture();
             check(shots[name].width > 0 && saveBmp(shots[name], name + ".bmp"), "screenshot " + name + ".bmp");
+        } else if (step == "load" && need(2)) {
+            const std::string name = args[i], path = args[i + 1];
+            i += 2;
+            check(loadBmp(path, shots[name]), "reference picture " + path + " read as " + name);
         } else if ((step == "pixel" && need(6)) || (step == "centre" && need(4))) {
             const Image image = capture();
             int x = image.width / 2, y = image.height / 2;
