@@ -139,7 +139,13 @@ cat > "$OUT/share/run.sh" <<'GUEST'
 # Runs the driver in the package folder with the steps of the steps file.
 cd "$SHARE/app" || exit 1
 mapfile -t steps < "$SHARE/steps"
+# The launcher's own log goes to logs/ for the diagnostics below.
+export TG_LOG_TO_FILE=1
 "${WINE:-/usr/lib/wine/wine}" "$SHARE/launcher-driver.exe" "${steps[@]}"
+rc=$?
+echo "launcher log:"
+cat logs/*.log 2>/dev/null | grep -E 'Renderer|!E!|!W!' | head -20
+exit $rc
 GUEST
 
 runner="$ROOT/tools/win32vm/run-in-guest.sh"

@@ -126,12 +126,11 @@ cmake_install() {
   shift 2
   log "building $name"
   cmake -S "$src" -B "$WORK/build/$name" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_TOOLCHAIN_FILE="$WORK/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$STAGE" \
     -DCMAKE_PREFIX_PATH="$STAGE" \
-    -DCMAKE_FIND_ROOT_PATH="$STAGE;/usr/$HOST" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
     -DCMAKE_C_FLAGS="-O2 -msse2 -mfpmath=sse" \
     -DBUILD_SHARED_LIBS=OFF \
     "${LAUNCHER[@]}" \
@@ -156,6 +155,9 @@ licences() {
 }
 
 build_all() {
+  # The project's toolchain, with the prefix as a second root for finding
+  # the pieces built before.
+  printf 'include("%s")\nlist(APPEND CMAKE_FIND_ROOT_PATH "%s")\n' "$TOOLCHAIN" "$STAGE" > "$WORK/toolchain.cmake"
   local src
   src="$(unpack zlib)"
   # Debian's zlib source has no Windows makefile: the static library is

@@ -81,9 +81,27 @@ BOOL CALLBACK findWindow(HWND candidate, LPARAM data) {
     return TRUE;
 }
 
+bool allBlack(const Image& image) {
+    for (size_t i = 0; i < image.bgra.size(); i += 4)
+        if (image.bgra[i] || image.bgra[i + 1] || image.bgra[i + 2]) return false;
+    return true;
+}
+
 // The client area as the screen shows it (so that whatever drew it, GDI or
-// a 3D device, is captured).
+// a 3D device, is captured); from the window's own surface when the screen
+// gives nothing.
+Image captureFrom(bool screenSource);
+
 Image capture() {
+    Image image = captureFrom(true);
+    if (allBlack(image)) {
+        Image own = captureFrom(false);
+        if (!allBlack(own)) return own;
+    }
+    return image;
+}
+
+Image captureFrom(bool screenSource) {
     Image image;
     RECT client{};
     if (!window || !GetClientRect(window, &client)) return image;
@@ -92,7 +110,8 @@ Image capture() {
     image.width = client.right;
     image.height = client.bottom;
     if (image.width <= 0 || image.height <= 0) return image;
-    HDC screen = GetDC(nullptr);
+    if (!screenSource) origin = POINT{0, 0};
+    HDC screen = GetDC(screenSource ? nullptr : window);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -111,7 +130,7 @@ Image capture() {
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(screenSource ? nullptr : window, screen);
     return image;
 }
 
