@@ -26,7 +26,7 @@ X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_
 X.XGetPixel.restype = ctypes.c_ulong
 X.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 X.XDestroyImage.argtypes = [ctypes.c_void_p]
-X.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 4 + \
+X.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
     [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
 X.XFlush.argtypes = [ctypes.c_void_p]
 X.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),

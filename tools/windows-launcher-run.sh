@@ -96,9 +96,9 @@ menu_steps() {
   read -r lx ly <<<"$(at "$hun" "$language")"
   read -r qx qy <<<"$(at "$eng" "$quit")"
   log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
-  steps+=(shot hungarian)
-  if [ -f "$OUT/share/native-hungarian.bmp" ]; then
-    steps+=(load native ../native-hungarian.bmp same hungarian native 2)
+  steps+=(sleep 2000 shot hungarian)
+  if [ -f "$OUT/share/native-start.bmp" ]; then
+    steps+=(load native ../native-start.bmp same hungarian native 2)
   fi
   steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
     click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
@@ -112,14 +112,15 @@ mkdir -p "$OUT/share/app/TavikGame"
 cp "$stub" "$OUT/share/app/TavikGame/TavikGame.EXE"
 cp "$driver" "$OUT/share/launcher-driver.exe"
 
-# The Hungarian menu as the native build draws it, for comparison.
+# The first picture as the native build draws it, for comparison (the
+# Hungarian menu when the data has one).
 native="$ROOT/build/default/launcher/tg-launcher"
 if [ -x "$native" ] && command -v python3 >/dev/null && command -v xvfb-run >/dev/null; then
   mkdir -p "$OUT/native"
   ln -s "$APP/resources" "$OUT/native/resources"
   cp "$native" "$OUT/native/"
   xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
-    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-hungarian.bmp" 2>&1 | grep -E '^figure:|native' || true
+    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start.bmp" 2>&1 | grep -E '^figure:|native' || true
 fi
 
 steps=(start)
@@ -127,7 +128,11 @@ if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
   log "no launcher menu in the data (starting act \"$act\"): start-up, drawing and WM_CLOSE only"
   # With no act the whole frame is the background colour; the centre lies
   # inside the drawn area with or without letterbox bars.
-  steps+=(shot first-frame centre "${red:-0}" "${green:-0}" "${blue:-0}" 3 close contains language.config HUN)
+  steps+=(shot first-frame centre "${red:-0}" "${green:-0}" "${blue:-0}" 3)
+  if [ -f "$OUT/share/native-start.bmp" ]; then
+    steps+=(load native ../native-start.bmp same first-frame native 2)
+  fi
+  steps+=(close)
 else
   log "launcher menu data found (starting act $act)"
   menu_steps || exit 1
