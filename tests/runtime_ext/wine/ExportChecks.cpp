@@ -83,6 +83,25 @@ std::string resolvedFace(const char* face) {
   return name;
 }
 
+int CALLBACK countFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return 1;
+}
+
+// Asks the font list rather than creating a font: Wine keeps realised fonts
+// in a cache keyed by their LOGFONT, so a font created for a face before it
+// was registered would keep resolving to the stand-in afterwards.
+bool faceInstalled(const char* face) {
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(wanted.lfFaceName, face, LF_FACESIZE);
+  HDC dc = CreateCompatibleDC(nullptr);
+  int count = 0;
+  EnumFontFamiliesExA(dc, &wanted, countFace, reinterpret_cast<LPARAM>(&count), 0);
+  DeleteDC(dc);
+  return count > 0;
+}
+
 bool keyIsDown(int key) {
   return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
@@ -210,12 +229,12 @@ void checkInitialization(Library& library) {
 
   checkEqual(library.marloInitialize(0), 0, "MarloInitialize(0) returns 0");
   checkEqual(library.marloInitialize(2), 0, "MarloInitialize(2) returns 0");
-  check(resolvedFace("Torvan") != "Torvan", "fonts not registered before MarloInitialize(1)",
-        "resolved to " + resolvedFace("Torvan"));
+  check(!faceInstalled("Torvan") && !faceInstalled("TorvanG"), "fonts not registered before MarloInitialize(1)");
   checkEqual(regionProtection(), PAGE_EXECUTE_READ, "code region untouched by other reasons");
   check(!heldBefore || keyIsDown('A'), "held key untouched by other reasons");
 
   checkEqual(library.marloInitialize(1), 1, "MarloInitialize(1) returns 1");
+  check(faceInstalled("Torvan") && faceInstalled("TorvanG"), "both fonts listed after MarloInitialize(1)");
   checkEqual(resolvedFace("Torvan"), "Torvan", "face Torvan resolves to the embedded font");
   checkEqual(resolvedFace("TorvanG"), "TorvanG", "face TorvanG resolves to the embedded font");
   checkEqual(regionProtection(), PAGE_EXECUTE_READWRITE, "code region made writable");
