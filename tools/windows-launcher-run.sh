@@ -146,6 +146,9 @@ cd "$SHARE/app" || exit 1
 mapfile -t steps < "$SHARE/steps"
 # The launcher's own log goes to logs/ for the diagnostics below.
 export TG_LOG_TO_FILE=1
+# The guest's Wine has no OpenGL under Xvfb, so no accelerated renderer can
+# be made; SDL's own software renderer draws through GDI instead.
+export SDL_RENDER_DRIVER=software
 "${WINE:-/usr/lib/wine/wine}" "$SHARE/launcher-driver.exe" "${steps[@]}"
 rc=$?
 echo "launcher log:"
