@@ -176,6 +176,8 @@ else
   exit 2
 fi
 
+# Windows programs end their lines with CR LF.
+[ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
 grep -E '^(ok|FAIL|figure:) ' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
 for shot in "$OUT/share/app"/*.bmp; do
