@@ -1,0 +1,357 @@
+// Drives tg-launcher.exe from the Windows side for the package test: starts
+// it, waits for its window and first frame, captures the window, posts mouse
+// clicks and WM_CLOSE, and checks files. Steps come from the command line
+// and run in order; each check prints "ok ..." or "FAIL ...", and the run
+// ends with "N passed, M failed" (exit code 1 on any failure).
+//
+//   driver start [EXE]              start EXE (tg-launcher.exe) in the
+//                                   current folder; wait for its window and
+//                                   its first frame (the window's centre no
+//                                   longer black); print both times
+//   driver shot NAME                save the client area as NAME.bmp
+//   driver pixel X Y R G B TOL      client pixel within TOL of R G B
+//   driver centre R G B TOL         the same for the client area's centre
+//   driver load NAME FILE.bmp       a reference picture (as shot writes it)
+//   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
+//   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
+//   driver click X Y                mouse move, button down and up at a
+//                                   client position
+//   driver sleep MS
+//   driver file PATH SECONDS        PATH appears within SECONDS
+//   driver contains PATH TEXT       PATH holds TEXT
+//   driver close                    post WM_CLOSE; the program ends with 0
+//   driver exits SECONDS            the program ends by itself with 0
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const std::string& what) {
+    (ok ? passed : failed)++;
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+}
+
+double seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bgra;  // top-down rows
+    const unsigned char* at(int x, int y) const { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+PROCESS_INFORMATION program{};
+HWND window = nullptr;
+std::map<std::string, Image> shots;
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND candidate, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(candidate, &owner);
+    if (owner == search->processId && IsWindowVisible(candidate)) {
+        search->found = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool allBlack(const Image& image) {
+    for (size_t i = 0; i < image.bgra.size(); i += 4)
+        if (image.bgra[i] || image.bgra[i + 1] || image.bgra[i + 2]) return false;
+    return true;
+}
+
+// The client area as the screen shows it (so that whatever drew it, GDI or
+// a 3D device, is captured); from the window's own surface when the screen
+// gives nothing.
+Image captureFrom(bool screenSource);
+
+Image capture() {
+    Image image = captureFrom(true);
+    if (allBlack(image)) {
+        Image own = captureFrom(false);
+        if (!allBlack(own)) return own;
+    }
+    return image;
+}
+
+Image captureFrom(bool screenSource) {
+    Image image;
+    RECT client{};
+    if (!window || !GetClientRect(window, &client)) return image;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    image.width = client.right;
+    image.height = client.bottom;
+    if (image.width <= 0 || image.height <= 0) return image;
+    if (!screenSource) origin = POINT{0, 0};
+    HDC screen = GetDC(screenSource ? nullptr : window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, image.width, image.height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    image.bgra.assign(static_cast<unsigned char*>(bits),
+                      static_cast<unsigned char*>(bits) + static_cast<size_t>(image.width) * image.height * 4);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(screenSource ? nullptr : window, screen);
+    return image;
+}
+
+bool saveBmp(const Image& image, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    const unsigned rowBytes = static_cast<unsigned>(image.width) * 4;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER head{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(head);
+    file.bfSize = file.bfOffBits + rowBytes * static_cast<unsigned>(image.height);
+    head.biSize = sizeof(head);
+    head.biWidth = image.width;
+    head.biHeight = -image.height;
+    head.biPlanes = 1;
+    head.biBitCount = 32;
+    head.biCompression = BI_RGB;
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&head), sizeof(head));
+    out.write(reinterpret_cast<const char*>(image.bgra.data()), static_cast<std::streamsize>(image.bgra.size()));
+    return static_cast<bool>(out);
+}
+
+// Reads a BMP in the form saveBmp writes (32 bits, top-down rows).
+bool loadBmp(const std::string& path, Image& image) {
+    const std::string data = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER head{};
+    if (data.size() < sizeof(file) + sizeof(head)) return false;
+    std::memcpy(&file, data.data(), sizeof(file));
+    std::memcpy(&head, data.data() + sizeof(file), sizeof(head));
+    if (file.bfType != 0x4D42 || head.biBitCount != 32 || head.biHeight >= 0 || head.biWidth <= 0) return false;
+    image.width = head.biWidth;
+    image.height = -head.biHeight;
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    if (file.bfOffBits + bytes > data.size()) return false;
+    image.bgra.assign(data.begin() + file.bfOffBits, data.begin() + file.bfOffBits + static_cast<long>(bytes));
+    return true;
+}
+
+bool centreDrawn(const Image& image) {
+    if (image.width == 0) return false;
+    const unsigned char* p = image.at(image.width / 2, image.height / 2);
+    return p[0] || p[1] || p[2];
+}
+
+void start(const std::string& exe) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    std::string commandLine = exe;
+    // The pointer stays off the window, so no button shows its hover look.
+    SetCursorPos(0, 0);
+    const double t0 = seconds();
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &program)) {
+        check(false, "start " + exe + " (error " + std::to_string(GetLastError()) + ")");
+        return;
+    }
+    WindowSearch search{program.dwProcessId, nullptr};
+    double windowAt = 0;
+    while (seconds() - t0 < 180) {
+        if (!search.found) {
+            EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
+            if (search.found) {
+                window = search.found;
+                windowAt = seconds() - t0;
+            }
+        }
+        if (window && centreDrawn(capture())) break;
+        if (WaitForSingleObject(program.hProcess, 10) == WAIT_OBJECT_0) break;
+    }
+    const double drawnAt = seconds() - t0;
+    check(window != nullptr, exe + " opens a window");
+    const bool drawn = window && centreDrawn(capture());
+    check(drawn, exe + " draws its first frame");
+    if (drawn) {
+        std::printf("figure: window after %.0f ms, first frame after %.0f ms\n", windowAt * 1000, drawnAt * 1000);
+        std::fflush(stdout);
+    }
+}
+
+void waitForExit(double limit, const std::string& what) {
+    if (!program.hProcess) {
+        check(false, what + ": no program running");
+        return;
+    }
+    const DWORD result = WaitForSingleObject(program.hProcess, static_cast<DWORD>(limit * 1000));
+    DWORD code = 0;
+    GetExitCodeProcess(program.hProcess, &code);
+    check(result == WAIT_OBJECT_0, what + ": the program ends");
+    if (result == WAIT_OBJECT_0) check(code == 0, what + ": exit code " + std::to_string(code));
+    else TerminateProcess(program.hProcess, 3);
+    CloseHandle(program.hProcess);
+    CloseHandle(program.hThread);
+    program = PROCESS_INFORMATION{};
+    window = nullptr;
+}
+
+double differingPercent(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 100.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.bgra.size(); i += 4) {
+        if (std::abs(a.bgra[i] - b.bgra[i]) > 8 || std::abs(a.bgra[i + 1] - b.bgra[i + 1]) > 8 ||
+            std::abs(a.bgra[i + 2] - b.bgra[i + 2]) > 8)
+            ++differing;
+    }
+    return 100.0 * static_cast<double>(differing) / (static_cast<double>(a.bgra.size()) / 4);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool known(const std::string& step) {
+    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
+                             "close", "exits"})
+        if (step == name) return true;
+    return false;
+}
+
+bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    size_t i = 0;
+    auto need = [&](size_t count) {
+        if (i + count > args.size()) {
+            check(false, "step " + args[i - 1] + " lacks arguments");
+            return false;
+        }
+        return true;
+    };
+    while (i < args.size()) {
+        const std::string step = args[i++];
+        if (step == "start") {
+            std::string exe = "tg-launcher.exe";
+            if (i < args.size() && args[i].find(".exe") != std::string::npos) exe = args[i++];
+            start(exe);
+        } else if (step == "shot" && need(1)) {
+            const std::string name = args[i++];
+            shots[name] = capture();
+            check(shots[name].width > 0 && saveBmp(shots[name], name + ".bmp"), "screenshot " + name + ".bmp");
+        } else if (step == "load" && need(2)) {
+            const std::string name = args[i], path = args[i + 1];
+            i += 2;
+            check(loadBmp(path, shots[name]), "reference picture " + path + " read as " + name);
+        } else if ((step == "pixel" && need(6)) || (step == "centre" && need(4))) {
+            const Image image = capture();
+            int x = image.width / 2, y = image.height / 2;
+            if (step == "pixel") {
+                x = std::atoi(args[i].c_str());
+                y = std::atoi(args[i + 1].c_str());
+                i += 2;
+            }
+            const int r = std::atoi(args[i].c_str()), g = std::atoi(args[i + 1].c_str());
+            const int b = std::atoi(args[i + 2].c_str()), tolerance = std::atoi(args[i + 3].c_str());
+            i += 4;
+            char what[160];
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+                std::snprintf(what, sizeof what, "pixel %d,%d lies in the %dx%d window", x, y, image.width, image.height);
+                check(false, what);
+                continue;
+            }
+            const unsigned char* p = image.at(x, y);
+            std::snprintf(what, sizeof what, "pixel %d,%d is %d %d %d (expected %d %d %d +-%d)", x, y, p[2], p[1], p[0],
+                          r, g, b, tolerance);
+            check(std::abs(p[2] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[0] - b) <= tolerance,
+                  what);
+        } else if ((step == "same" || step == "differ") && need(3)) {
+            const std::string a = args[i], b = args[i + 1];
+            const double limit = std::atof(args[i + 2].c_str());
+            i += 3;
+            const double percent = differingPercent(shots[a], shots[b]);
+            char what[200];
+            std::snprintf(what, sizeof what, "%s and %s differ in %.1f %% of the pixels (%s %.1f %%)", a.c_str(),
+                          b.c_str(), percent, step == "same" ? "at most" : "more than", limit);
+            check(step == "same" ? percent <= limit : percent > limit, what);
+        } else if (step == "click" && need(2)) {
+            const int x = std::atoi(args[i].c_str()), y = std::atoi(args[i + 1].c_str());
+            i += 2;
+            const LPARAM position = MAKELPARAM(x, y);
+            const bool posted = window && PostMessageA(window, WM_MOUSEMOVE, 0, position) &&
+                                PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+            Sleep(150);
+            check(posted && PostMessageA(window, WM_LBUTTONUP, 0, position),
+                  "click at " + std::to_string(x) + "," + std::to_string(y));
+        } else if (step == "sleep" && need(1)) {
+            Sleep(static_cast<DWORD>(std::atoi(args[i++].c_str())));
+        } else if (step == "file" && need(2)) {
+            const std::string path = args[i];
+            const double limit = std::atof(args[i + 1].c_str());
+            i += 2;
+            const double t0 = seconds();
+            while (!fileExists(path) && seconds() - t0 < limit) Sleep(50);
+            check(fileExists(path), path + " appears");
+        } else if (step == "contains" && need(2)) {
+            const std::string path = args[i], text = args[i + 1];
+            i += 2;
+            const std::string content = readFile(path);
+            check(content.find(text) != std::string::npos, path + " holds \"" + text + "\" (it holds \"" + content + "\")");
+        } else if (step == "close") {
+            check(window && PostMessageA(window, WM_CLOSE, 0, 0), "WM_CLOSE posted");
+            waitForExit(60, "after WM_CLOSE");
+        } else if (step == "exits" && need(1)) {
+            waitForExit(std::atof(args[i++].c_str()), "after the quit entry");
+        } else if (!known(step)) {
+            check(false, "unknown step " + step);
+        }
+    }
+    if (program.hProcess) TerminateProcess(program.hProcess, 3);
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}

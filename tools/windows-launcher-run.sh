@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Usage: tools/windows-launcher-run.sh BUILD APP OUT
+#
+# Runs tg-launcher.exe from the unpacked package folder APP under Wine and
+# Xvfb, driven by launcher-driver.exe from the win32 build folder BUILD: in
+# the 32-bit test guest (tools/win32vm) where this kernel runs no 32-bit
+# programs, else with this machine's Wine. The stand-in game program goes to
+# TavikGame/TavikGame.EXE. Which checks run depends on the data in
+# APP/resources: with no starting act, the launcher must open its window,
+# draw the background colour and end with 0 on WM_CLOSE; with the launcher
+# menu, also the Hungarian menu, the first game, the English switch and the
+# quit entry. The driver's ok/FAIL lines end up in OUT/checks.
+# Exit code: 0 all passed, 1 a failure, 2 nothing could run here (skipped).
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ $# -ne 3 ]; then
+  echo "usage: $0 BUILD APP OUT" >&2
+  exit 2
+fi
+BUILD=$1
+APP=$2
+OUT=$3
+log() { printf '== windows launcher run: %s\n' "$*"; }
+
+driver="$BUILD/launcher_game_stub/launcher-driver.exe"
+stub="$BUILD/launcher_game_stub/TavikGame.exe"
+for program in "$driver" "$stub"; do
+  [ -f "$program" ] || { log "missing $program"; exit 1; }
+done
+
+# The data decides the checks: values of the main configuration.
+config="$APP/resources/config/main.config"
+value() { sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$config" | tr -d '\r' | head -1; }
+act="$(value 'Starting Act')"
+read -r red green blue _ <<<"$(value 'Background Color')"
+
+# ini_get FILE SECTION KEY: one value of a data file.
+ini_get() {
+  awk -v section="$2" -v key="$3" '
+    /^[[:space:]]*[;#]/ { next }
+    /^[[:space:]]*\[/ { s = $0; gsub(/^[[:space:]]*\[|\][[:space:]]*\r?$/, "", s); next }
+    s == section { line = $0; sub(/\r$/, "", line)
+      if (match(line, "^[[:space:]]*" key "[[:space:]]*=")) { v = substr(line, RLENGTH + 1); gsub(/^[[:space:]]+|[[:space:]]+$/, "", v); print v; exit } }' "$1"
+}
+# ini_section_where FILE KEY PATTERN: the first section whose KEY matches.
+ini_section_where() {
+  awk -v key="$2" -v pattern="$3" '
+    /^[[:space:]]*[;#]/ { next }
+    /^[[:space:]]*\[/ { s = $0; gsub(/^[[:space:]]*\[|\][[:space:]]*\r?$/, "", s); next }
+    { line = $0; sub(/\r$/, "", line)
+      if (match(line, "^[[:space:]]*" key "[[:space:]]*=")) { v = substr(line, RLENGTH + 1); gsub(/^[[:space:]]+/, "", v)
+        if (v ~ pattern) { print s; exit } } }' "$1"
+}
+
+# The menu checks, from the data: the launcher scenes of the act by
+# language, the placed buttons that send MENU1, MENU5 and the switch to
+# English, their positions turned into window pixels (letterbox scaling).
+menu_steps() {
+  local data="$APP/resources" section file hun="" eng="" sections
+  sections="$(grep -o '^[[:space:]]*\[[^]]*\]' "$data/$act" | tr -d '[] \t')"
+  for section in $sections; do
+    [ "$(ini_get "$data/$act" "$section" sceneType)" = LauncherScene ] || continue
+    file="$data/$(ini_get "$data/$act" "$section" filename)"
+    case "$(ini_get "$file" Config language)" in
+      HUN) hun=$file ;;
+      ENG) eng=$file ;;
+    esac
+  done
+  [ -n "$hun" ] && [ -n "$eng" ] || { log "the act has no Hungarian and English LauncherScene"; return 1; }
+  # The prototype that switches to English, from the Hungarian menu's object files.
+  local switch="" objects
+  for objects in $(ini_get "$hun" Config objectFiles | tr ',' ' '); do
+    switch="$(ini_section_where "$data/$objects" sceneMessageData '^SWITCH_TO_ENG')"
+    [ -n "$switch" ] && break
+  done
+  local game quit language
+  game="$(ini_section_where "$hun" sceneMessageData '^MENU1[[:space:]]*,')"
+  language="$(ini_section_where "$hun" objectName "^$switch\$")"
+  quit="$(ini_section_where "$eng" sceneMessageData '^MENU5[[:space:]]*,')"
+  [ -n "$game" ] && [ -n "$switch" ] && [ -n "$language" ] && [ -n "$quit" ] ||
+    { log "menu entries not found (game \"$game\", switch \"$switch\" at \"$language\", quit \"$quit\")"; return 1; }
+  local sw sh lw lh
+  read -r sw sh <<<"$(value 'Screen Size' | tr ',' ' ')"
+  read -r lw lh <<<"$(value 'Logical Size' | tr ',' ' ')"
+  # A point 20 logical pixels inside a button's top-left corner, in window pixels.
+  at() {
+    local x y
+    read -r x y <<<"$(ini_get "$1" "$2" position | tr ',' ' ')"
+    awk -v x="${x%.*}" -v y="${y%.*}" -v sw="$sw" -v sh="$sh" -v lw="$lw" -v lh="$lh" -v box="$(value Letterbox)" 'BEGIN {
+      sx = sw / lw; sy = sh / lh; ox = 0; oy = 0
+      if (box == "yes") { s = sx < sy ? sx : sy; ox = (sw - lw * s) / 2; oy = (sh - lh * s) / 2; sx = s; sy = s }
+      printf "%d %d\n", ox + (x + 20) * sx, oy + (y + 20) * sy }'
+  }
+  local gx gy lx ly qx qy
+  read -r gx gy <<<"$(at "$hun" "$game")"
+  read -r lx ly <<<"$(at "$hun" "$language")"
+  read -r qx qy <<<"$(at "$eng" "$quit")"
+  log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
+  steps+=(sleep 2000 shot hungarian)
+  if [ -f "$OUT/share/native-start.bmp" ]; then
+    steps+=(load native ../native-start.bmp same hungarian native 2)
+  fi
+  steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
+    click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
+    click "$qx" "$qy" exits 60 contains language.config ENG)
+}
+
+rm -rf "$OUT"
+mkdir -p "$OUT/share"
+cp -r "$APP" "$OUT/share/app"
+mkdir -p "$OUT/share/app/TavikGame"
+cp "$stub" "$OUT/share/app/TavikGame/TavikGame.EXE"
+cp "$driver" "$OUT/share/launcher-driver.exe"
+
+# The first picture as the native build draws it, for comparison (the
+# Hungarian menu when the data has one).
+native="$ROOT/build/default/launcher/tg-launcher"
+if [ -x "$native" ] && command -v python3 >/dev/null && command -v xvfb-run >/dev/null; then
+  mkdir -p "$OUT/native"
+  ln -s "$APP/resources" "$OUT/native/resources"
+  cp "$native" "$OUT/native/"
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
+    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start.bmp" 2>&1 | grep -E '^figure:|native' || true
+fi
+
+steps=(start)
+if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
+  log "no launcher menu in the data (starting act \"$act\"): start-up, drawing and WM_CLOSE only"
+  # With no act the whole frame is the background colour; the centre lies
+  # inside the drawn area with or without letterbox bars.
+  steps+=(shot first-frame centre "${red:-0}" "${green:-0}" "${blue:-0}" 3)
+  if [ -f "$OUT/share/native-start.bmp" ]; then
+    steps+=(load native ../native-start.bmp same first-frame native 2)
+  fi
+  steps+=(close)
+else
+  log "launcher menu data found (starting act $act)"
+  menu_steps || exit 1
+fi
+printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
+
+cat > "$OUT/share/run.sh" <<'GUEST'
+#!/usr/bin/env bash
+# Runs the driver in the package folder with the steps of the steps file.
+cd "$SHARE/app" || exit 1
+mapfile -t steps < "$SHARE/steps"
+# The launcher's own log goes to logs/ for the diagnostics below.
+export TG_LOG_TO_FILE=1
+# The guest's Wine has no OpenGL under Xvfb, so no accelerated renderer can
+# be made; SDL's own software renderer draws through GDI instead.
+export SDL_RENDER_DRIVER=software
+"${WINE:-/usr/lib/wine/wine}" "$SHARE/launcher-driver.exe" "${steps[@]}"
+rc=$?
+echo "launcher log:"
+cat logs/*.log 2>/dev/null | grep -E 'Renderer|!E!|!W!' | head -20
+exit $rc
+GUEST
+
+runner="$ROOT/tools/win32vm/run-in-guest.sh"
+if [ -x "$runner" ] || [ -f "$runner" ]; then
+  log "running in the 32-bit test guest"
+  bash "$runner" "$OUT/share" run.sh > "$OUT/run.log" 2>&1
+  rc=$?
+  cp "$OUT/share/guest.log" "$OUT/driver.log" 2>/dev/null
+  [ "$rc" -eq 125 ] && { log "the test guest could not start; run skipped"; tail -5 "$OUT/run.log"; exit 2; }
+elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  log "running under this machine's Wine"
+  prefix="$(mktemp -d)"
+  SHARE="$OUT/share" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$OUT/share/run.sh" > "$OUT/driver.log" 2>&1
+  rc=$?
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+  rm -rf "$prefix"
+else
+  log "no way to run 32-bit Windows programs here (no test guest, and this kernel cannot run Wine's loader); run skipped"
+  exit 2
+fi
+
+# Windows programs end their lines with CR LF.
+[ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
+grep -E '^(ok|FAIL|figure:) ' "$OUT/driver.log" 2>/dev/null
+grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
+for shot in "$OUT/share/app"/*.bmp; do
+  [ -f "$shot" ] && cp "$shot" "$OUT/"
+done
+if ! grep -Eq '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null; then
+  log "driver run failed (exit $rc); its output:"
+  tail -20 "$OUT/driver.log" 2>/dev/null
+  tail -20 "$OUT/run.log" 2>/dev/null
+  exit 1
+fi
+exit 0
