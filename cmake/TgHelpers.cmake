@@ -25,11 +25,13 @@ function(tg_add_library name)
   tg_set_warnings(${name})
 endfunction()
 
-# tg_add_test(name SOURCES ... DEPS ... [LABELS ...] [ENV ...]): one GoogleTest
-# executable registered with CTest. Tests run with SDL's offscreen video and
-# dummy audio drivers unless ENV says otherwise.
+# tg_add_test(name SOURCES ... DEPS ... [LABELS ...] [ENV ...] [LOCK name]):
+# one GoogleTest executable registered with CTest. Tests run with SDL's
+# offscreen video and dummy audio drivers unless ENV says otherwise. Tests
+# that share a LOCK never run at the same time (windows on one X display
+# cover each other and take each other's input).
 function(tg_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tg_test_support GTest::gtest GTest::gmock)
   tg_set_warnings(${name})
@@ -41,9 +43,13 @@ function(tg_add_test name)
   # as the ENVIRONMENT property, a list loses all but its first entry on its
   # way through test discovery.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${ARG_LABELS}" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -131,5 +131,9 @@ void ObjectBase::setupCollision(int set) {
         props.changeProp(COLLISION_ENABLED, set);
         collisionProps->hitbox = sprite ? sprite->hitbox : nullptr;
         currentHitbox = collisionProps->hitbox;
+        // A scaled kind (menu buttons) puts a box of its drawn size in
+        // place; that box is the prototype's starting one.
+        scaleHitbox();
+        collisionProps->hitbox = currentHitbox;
     }
 }

@@ -6,9 +6,11 @@ wisp (3 x 1 tiles), all 32 x 32 pixels side by side in one row. Each cloud
 fades to nothing at its own border, so the tiles join without seams and the
 layer stays faint over the background picture.
 
-Run from this folder: ./generate.py (writes resources/launcher/images/sky_tiles.png).
+Run from anywhere: tools/launcher-tiles/generate.py (writes
+resources/launcher/images/sky_tiles.png of the repository).
 """
 import math
+import os
 import struct
 import zlib
 
@@ -68,7 +70,8 @@ def main():
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, TILE, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
-    with open("resources/launcher/images/sky_tiles.png", "wb") as out:
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    with open(os.path.join(root, "resources/launcher/images/sky_tiles.png"), "wb") as out:
         out.write(png)
 
 

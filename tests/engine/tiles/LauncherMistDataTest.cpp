@@ -1,5 +1,5 @@
 // The drifting mist layer prepared for the launcher's bundled data
-// (tools/launcher-tiles): it loads through the real sprite, object and tiled
+// (resources/launcher/sky.*): it loads through the real sprite, object and tiled
 // scene loaders without a single error, and draws a faint mist in the upper
 // part of the screen only.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 TEST(LauncherMistData, LoadsWithoutErrorsAndDrawsAFaintDriftingMist) {
     const char* testData = std::getenv("TG_TEST_DATA");
     ASSERT_NE(testData, nullptr);
-    const std::filesystem::path source = std::filesystem::path(testData) / "../../tools/launcher-tiles/resources";
+    const std::filesystem::path source = std::filesystem::path(testData) / "../../resources";
     tgtest::ScopedWorkDir dir;
     std::filesystem::copy(source, dir.path() / "resources", std::filesystem::copy_options::recursive);
 
