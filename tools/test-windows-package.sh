@@ -16,7 +16,7 @@ HOST=i686-w64-mingw32
 SDL_DLLS=(SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
 LICENCES=(SDL2 SDL2_image SDL2_mixer SDL2_ttf libpng zlib freetype fonts)
 # DLLs every Windows installation has.
-SYSTEM_DLLS='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|msvcrt|cfgmgr32|dinput8|dxgi|d3d9|hid)\.dll$'
+SYSTEM_DLLS='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|msvcrt|cfgmgr32|dinput8|dxgi|d3d9|hid|comctl32)\.dll$'
 
 passed=0
 failed=0
