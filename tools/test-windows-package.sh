@@ -117,14 +117,16 @@ for pe in "$exe" "$app"/*.dll; do
   if [ -z "$extra" ]; then pass "$(basename "$pe") needs only shipped and system DLLs"; else fail "$(basename "$pe") needs $extra"; fi
 done
 
-bash "$ROOT/tools/windows-launcher-run.sh" "$BUILD" "$app" "$work/run"
+# The run's folder (screenshots, logs) stays in the build folder to look at.
+run="$BUILD/launcher-run"
+bash "$ROOT/tools/windows-launcher-run.sh" "$BUILD" "$app" "$run"
 case $? in
   0) ;;
   2) skipped=$((skipped + 1)) ;;
   *) failed=$((failed + 1)) ;;
 esac
-[ -f "$work/run/checks" ] && {
-  passed=$((passed + $(grep -c '^ok ' "$work/run/checks")))
-  failed=$((failed + $(grep -c '^FAIL ' "$work/run/checks")))
+[ -f "$run/checks" ] && {
+  passed=$((passed + $(grep -c '^ok ' "$run/checks")))
+  failed=$((failed + $(grep -c '^FAIL ' "$run/checks")))
 }
 finish

@@ -353,7 +353,10 @@ int main(int argc, char** argv) {
             const std::string path = args[i], text = args[i + 1];
             i += 2;
             const std::string content = readFile(path);
-            check(content.find(text) != std::string::npos, path + " holds \"" + text + "\" (it holds \"" + content + "\")");
+            // The content on one line, so that the check stays one line of the log.
+            std::string shown;
+            for (const char c : content) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            check(content.find(text) != std::string::npos, path + " holds \"" + text + "\" (it holds \"" + shown + "\")");
         } else if (step == "close") {
             check(window && PostMessageA(window, WM_CLOSE, 0, 0), "WM_CLOSE posted");
             waitForExit(60, "after WM_CLOSE");
