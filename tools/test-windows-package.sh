@@ -16,7 +16,7 @@ HOST=i686-w64-mingw32
 SDL_DLLS=(SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
 LICENCES=(SDL2 SDL2_image SDL2_mixer SDL2_ttf libpng zlib freetype fonts)
 # DLLs every Windows installation has.
-SYSTEM_DLLS='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|msvcrt|cfgmgr32|dinput8|dxgi|d3d9|hid)\.dll$'
+SYSTEM_DLLS='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|msvcrt|cfgmgr32|dinput8|dxgi|d3d9|hid|comctl32)\.dll$'
 
 passed=0
 failed=0
@@ -117,14 +117,16 @@ for pe in "$exe" "$app"/*.dll; do
   if [ -z "$extra" ]; then pass "$(basename "$pe") needs only shipped and system DLLs"; else fail "$(basename "$pe") needs $extra"; fi
 done
 
-bash "$ROOT/tools/windows-launcher-run.sh" "$BUILD" "$app" "$work/run"
+# The run's folder (screenshots, logs) stays in the build folder to look at.
+run="$BUILD/launcher-run"
+bash "$ROOT/tools/windows-launcher-run.sh" "$BUILD" "$app" "$run"
 case $? in
   0) ;;
   2) skipped=$((skipped + 1)) ;;
   *) failed=$((failed + 1)) ;;
 esac
-[ -f "$work/run/checks" ] && {
-  passed=$((passed + $(grep -c '^ok ' "$work/run/checks")))
-  failed=$((failed + $(grep -c '^FAIL ' "$work/run/checks")))
+[ -f "$run/checks" ] && {
+  passed=$((passed + $(grep -c '^ok ' "$run/checks")))
+  failed=$((failed + $(grep -c '^FAIL ' "$run/checks")))
 }
 finish

@@ -14,8 +14,8 @@
 //   driver load NAME FILE.bmp       a reference picture (as shot writes it)
 //   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
 //   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
-//   driver click X Y                mouse move, button down and up at a
-//                                   client position
+//   driver click X Y                pointer to a client position, left
+//                                   button down and up there
 //   driver sleep MS
 //   driver file PATH SECONDS        PATH appears within SECONDS
 //   driver contains PATH TEXT       PATH holds TEXT
@@ -322,12 +322,24 @@ int main(int argc, char** argv) {
         } else if (step == "click" && need(2)) {
             const int x = std::atoi(args[i].c_str()), y = std::atoi(args[i + 1].c_str());
             i += 2;
-            const LPARAM position = MAKELPARAM(x, y);
-            const bool posted = window && PostMessageA(window, WM_MOUSEMOVE, 0, position) &&
-                                PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+            // The pointer itself goes to the point and the button goes down
+            // and up as input, as a user's click does. Messages posted with
+            // the pointer elsewhere do not hold: SDL tracks the pointer
+            // leaving the window and, while the mouse is captured, takes the
+            // button state from the real pointer, so such a click lands
+            // outside the window.
+            POINT point{x, y};
+            bool sent = window && ClientToScreen(window, &point) && SetCursorPos(point.x, point.y);
+            Sleep(100);
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            sent = sent && SendInput(1, &input, sizeof input) == 1;
             Sleep(150);
-            check(posted && PostMessageA(window, WM_LBUTTONUP, 0, position),
-                  "click at " + std::to_string(x) + "," + std::to_string(y));
+            input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            sent = sent && SendInput(1, &input, sizeof input) == 1;
+            check(sent, "click at " + std::to_string(x) + "," + std::to_string(y) + " (screen " +
+                            std::to_string(point.x) + "," + std::to_string(point.y) + ")");
         } else if (step == "sleep" && need(1)) {
             Sleep(static_cast<DWORD>(std::atoi(args[i++].c_str())));
         } else if (step == "file" && need(2)) {
@@ -341,7 +353,10 @@ int main(int argc, char** argv) {
             const std::string path = args[i], text = args[i + 1];
             i += 2;
             const std::string content = readFile(path);
-            check(content.find(text) != std::string::npos, path + " holds \"" + text + "\" (it holds \"" + content + "\")");
+            // The content on one line, so that the check stays one line of the log.
+            std::string shown;
+            for (const char c : content) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            check(content.find(text) != std::string::npos, path + " holds \"" + text + "\" (it holds \"" + shown + "\")");
         } else if (step == "close") {
             check(window && PostMessageA(window, WM_CLOSE, 0, 0), "WM_CLOSE posted");
             waitForExit(60, "after WM_CLOSE");
