@@ -211,7 +211,7 @@ for run in "${HOST_RUNS[@]}"; do
   log "host run: $run"
   # The host prints through the C runtime in text mode: lines end in CR LF.
   [ -f "$work/$run.log" ] && sed -i 's/\r$//' "$work/$run.log"
-  [ -f "$work/$run.log" ] && grep -E '^(ok|FAIL) ' "$work/$run.log"
+  [ -f "$work/$run.log" ] && grep -E '^(ok|FAIL|note:) ' "$work/$run.log"
   summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/$run.log" 2>/dev/null | tail -1)"
   rc="$(cat "$work/$run.rc" 2>/dev/null || echo none)"
   if [ -z "$summary" ]; then
