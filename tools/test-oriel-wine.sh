@@ -173,6 +173,13 @@ cp "$DLL" "$HOST" "$work/"
 cat > "$work/run.sh" <<'INNER'
 cd "$(dirname "$0")"
 export WINEPRELOADRESERVE=400000-4ca000
+# The guest has no sound card. An ALSA default device that discards its
+# output gives Wine an audio endpoint, so the volume dialog's session path
+# runs for real there (its disk is thrown away at power-off; a native run
+# keeps the user's own setup).
+if [ -n "${SHARE:-}" ]; then
+  printf 'pcm.!default { type null }\n' > "${HOME:-/root}/.asoundrc"
+fi
 wine host.exe > exports.log 2>&1; echo $? > exports.rc
 wine host.exe quickpatch 4826 > quickpatch.log 2>&1; echo $? > quickpatch.rc
 INNER
