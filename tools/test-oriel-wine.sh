@@ -201,7 +201,8 @@ case "$mode" in
     if ! bash "$ROOT/tools/win32vm/build-image.sh" >/dev/null; then
       unavailable "the 32-bit test guest image could not be built"
     fi
-    bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
+    # Both host runs in one boot, which took 5.5 minutes on a busy machine.
+    TG_GUEST_TIMEOUT="${TG_GUEST_TIMEOUT:-900}" bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
     guest_status=$?
     if [ "$guest_status" -ne 0 ]; then
       fail "the guest run ended with $guest_status"
