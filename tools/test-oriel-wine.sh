@@ -173,6 +173,13 @@ cp "$DLL" "$HOST" "$work/"
 cat > "$work/run.sh" <<'INNER'
 cd "$(dirname "$0")"
 export WINEPRELOADRESERVE=400000-4ca000
+# The guest has no sound card. An ALSA default device that discards its
+# output gives Wine an audio endpoint, so the volume dialog's session path
+# runs for real there (its disk is thrown away at power-off; a native run
+# keeps the user's own setup).
+if [ -n "${SHARE:-}" ]; then
+  printf 'pcm.!default { type null }\n' > "${HOME:-/root}/.asoundrc"
+fi
 wine host.exe > exports.log 2>&1; echo $? > exports.rc
 wine host.exe quickpatch 4826 > quickpatch.log 2>&1; echo $? > quickpatch.rc
 INNER
@@ -194,7 +201,8 @@ case "$mode" in
     if ! bash "$ROOT/tools/win32vm/build-image.sh" >/dev/null; then
       unavailable "the 32-bit test guest image could not be built"
     fi
-    bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
+    # Both host runs in one boot, which took 5.5 minutes on a busy machine.
+    TG_GUEST_TIMEOUT="${TG_GUEST_TIMEOUT:-900}" bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
     guest_status=$?
     if [ "$guest_status" -ne 0 ]; then
       fail "the guest run ended with $guest_status"
@@ -211,7 +219,7 @@ for run in "${HOST_RUNS[@]}"; do
   log "host run: $run"
   # The host prints through the C runtime in text mode: lines end in CR LF.
   [ -f "$work/$run.log" ] && sed -i 's/\r$//' "$work/$run.log"
-  [ -f "$work/$run.log" ] && grep -E '^(ok|FAIL) ' "$work/$run.log"
+  [ -f "$work/$run.log" ] && grep -E '^(ok|FAIL|note:) ' "$work/$run.log"
   summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/$run.log" 2>/dev/null | tail -1)"
   rc="$(cat "$work/$run.rc" 2>/dev/null || echo none)"
   if [ -z "$summary" ]; then

@@ -25,7 +25,8 @@ typedef int32_t(__stdcall* OrielReadVariableFn)(int32_t identifier);
 typedef void(__stdcall* OrielAssignStringFn)(void* destination, const char* text);
 
 typedef struct OrielHostItems {
-  // sizeof(OrielHostItems); a table of another size is refused.
+  // The size of the table the host passes: 52 bytes (the first published
+  // table) or more; fields past what the library knows are ignored.
   uint32_t size;
   // Passed unchanged to the routines that take the display state.
   void* displayState;

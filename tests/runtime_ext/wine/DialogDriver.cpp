@@ -1,5 +1,11 @@
 #include "tests/runtime_ext/wine/DialogDriver.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/runtime_ext/wine/Checks.h"
+
 namespace harness {
 
 const wchar_t* const kSettingsCaption = L"\u904A\u6232\u9078\u9805\u8A2D\u5B9A";
@@ -7,7 +13,9 @@ const wchar_t* const kVolumeCaption = L"\u97F3\u91CF";
 
 namespace {
 
-constexpr DWORD kDialogTimeout = 10000;
+// Generous: under emulation the first dialog with East Asian text can take
+// many seconds while the font fallback is set up.
+constexpr DWORD kDialogTimeout = 60000;
 
 struct DialogSearch {
   const wchar_t* caption;
@@ -26,6 +34,30 @@ BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
       lstrcmpW(title, search.caption) == 0 && IsWindowVisible(window)) {
     search.found = window;
     return FALSE;
+  }
+  return TRUE;
+}
+
+struct DialogList {
+  std::string described;
+  std::vector<HWND> dialogs;
+};
+
+BOOL CALLBACK listDialogs(HWND window, LPARAM parameter) {
+  auto& list = *reinterpret_cast<DialogList*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0) {
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    std::string hex;
+    for (const wchar_t* c = title; *c != 0; ++c) {
+      hex += format("%04X ", static_cast<unsigned>(*c));
+    }
+    list.described += format("[%s%s] ", hex.c_str(), IsWindowVisible(window) ? "visible" : "hidden");
+    list.dialogs.push_back(window);
   }
   return TRUE;
 }
@@ -60,6 +92,17 @@ DWORD WINAPI DialogDriver::run(void* self) {
   driver.found_ = dialog != nullptr;
   if (dialog != nullptr) {
     driver.script_(dialog);
+    return 0;
+  }
+  // A modal dialog nobody ends would hold the host thread for good: say what
+  // shows instead and close it, so that the remaining checks still run.
+  DialogList list;
+  EnumWindows(listDialogs, reinterpret_cast<LPARAM>(&list));
+  std::printf("note: expected dialog not found; dialogs of this process: %s\n",
+              list.described.empty() ? "none" : list.described.c_str());
+  std::fflush(stdout);
+  for (HWND other : list.dialogs) {
+    PostMessageW(other, WM_CLOSE, 0, 0);
   }
   return 0;
 }

@@ -6,12 +6,29 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "tests/runtime_ext/wine/Checks.h"
 #include "tests/runtime_ext/wine/FakeHost.h"
 #include "tests/runtime_ext/wine/HostChecks.h"
+
+namespace {
+
+// Ends a run that hangs (a modal dialog nobody closes, a deadlock) with its
+// summary, so that the script sees where it stopped and the next run starts.
+DWORD WINAPI watchdog(void* limit) {
+  const DWORD milliseconds = static_cast<DWORD>(reinterpret_cast<uintptr_t>(limit));
+  Sleep(milliseconds);
+  harness::check(false, "host run finished in time", harness::format("still running after %lu s",
+                                                                     static_cast<unsigned long>(milliseconds / 1000)));
+  std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
+  std::fflush(stdout);
+  ExitProcess(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace harness;
@@ -24,6 +41,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const uintptr_t limit = quickPatch ? 150000 : 330000;
+  CloseHandle(CreateThread(nullptr, 0, watchdog, reinterpret_cast<void*>(limit), 0, nullptr));
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
     if (quickPatch) {
       runQuickPatchChecks();
