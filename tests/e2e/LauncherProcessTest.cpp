@@ -1,6 +1,8 @@
 // Runs tg-launcher as a separate process in a real window, asks it to close
 // and checks its exit code and log.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/LauncherLogFiles.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,26 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The newest log file written after `since`, or empty.
-fs::path newestLog(const fs::path& dir, fs::file_time_type since) {
-    fs::path best;
-    fs::file_time_type bestTime = since;
-    if (!fs::exists(dir)) return best;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.last_write_time() >= bestTime) {
-            best = entry.path();
-            bestTime = entry.last_write_time();
-        }
-    }
-    return best;
-}
+using e2e::newestLog;
+using e2e::readAll;
 
 struct LauncherRun {
     int exitCode = -1;

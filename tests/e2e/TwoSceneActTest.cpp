@@ -4,6 +4,8 @@
 // a single error line. (A loaded machine may stall a frame for over a
 // second, which the loop corrects with a warning; that is not an error.)
 #include <gtest/gtest.h>
+
+#include "tests/e2e/LauncherLogFiles.h"
 // After gtest: Xlib's macros (None, Status) would clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,25 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-fs::path newestLog(const fs::path& dir, fs::file_time_type since) {
-    fs::path best;
-    fs::file_time_type bestTime = since;
-    if (!fs::exists(dir)) return best;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.last_write_time() >= bestTime) {
-            best = entry.path();
-            bestTime = entry.last_write_time();
-        }
-    }
-    return best;
-}
+using e2e::newestLog;
+using e2e::readAll;
 
 // The first window below `parent` whose name is `name`, or 0.
 Window findWindow(Display* display, Window parent, const std::string& name) {
