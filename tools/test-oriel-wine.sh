@@ -173,6 +173,12 @@ cp "$DLL" "$HOST" "$work/"
 cat > "$work/run.sh" <<'INNER'
 cd "$(dirname "$0")"
 export WINEPRELOADRESERVE=400000-4ca000
+# The runtime is made for Chinese (Taiwan) Windows: its menu entry is Big5
+# and its dialogs take the system's Big5 font. In the guest the host runs in
+# that locale; a native run keeps the user's own.
+if [ -n "${SHARE:-}" ]; then
+  export LANG=zh_TW.UTF-8
+fi
 # The guest has no sound card. An ALSA default device that discards its
 # output gives Wine an audio endpoint, so the volume dialog's session path
 # runs for real there (its disk is thrown away at power-off; a native run

@@ -53,6 +53,7 @@ mmdebstrap --variant=minbase --architectures=amd64,i386 --mode=root \
   --include="$(IFS=,; echo "${GUEST_PACKAGES[*]}")" \
   --setup-hook="$GUEST_SETUP_HOOK" \
   --customize-hook="install -m 0755 '$WIN32VM_DIR/guest-init' \"\$1/sbin/tg-guest-init\"" \
+  --customize-hook="$GUEST_LOCALE_HOOK" \
   --customize-hook="$GUEST_CLEANUP_HOOK" \
   --quiet "$GUEST_RELEASE" "$work/rootfs" "$mirror"
 after_rootfs=$SECONDS

@@ -4,15 +4,21 @@
 
 GUEST_RELEASE=bookworm
 # wine32:i386 is the 32-bit half of Wine; xdotool, x11-utils and imagemagick
-# let scripts drive, inspect and photograph windows inside the guest.
+# let scripts drive, inspect and photograph windows inside the guest. The
+# runtime's dialogs are Traditional Chinese: a zh_TW locale and a font with
+# those glyphs let a run see them as a user in Taiwan does.
 GUEST_PACKAGES=(linux-image-amd64 kmod iproute2 procps
-  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick)
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick
+  locales fonts-wqy-microhei)
+# Locales built into the image (one archive, read by both architectures).
+GUEST_LOCALES=(zh_TW.UTF-8)
 GUEST_DISK_SIZE=6G
 
 # Before the kernel installs: a small initrd with just what the boot needs.
 GUEST_SETUP_HOOK='mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/usr/share/initramfs-tools/modules.d"
   echo MODULES=list > "$1/etc/initramfs-tools/conf.d/tg-guest"
   printf "virtio_pci\nvirtio_blk\next4\n" > "$1/usr/share/initramfs-tools/modules.d/tg-guest"'
+GUEST_LOCALE_HOOK="$(for l in "${GUEST_LOCALES[@]}"; do printf 'chroot "$1" localedef -i %s -f %s %s\n' "${l%%.*}" "${l#*.}" "$l"; done)"
 GUEST_CLEANUP_HOOK='rm -rf "$1"/var/cache/apt/archives/*.deb "$1"/var/lib/apt/lists/*'
 
 # Runs in the one boot that keeps its writes. A 64-bit prefix also gets the
