@@ -1,5 +1,6 @@
 #include "engine/objects/AnimObject.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -129,9 +130,14 @@ int AnimObject::advanceFrames() {
     // once more such steps than frames were taken in a row, the animation
     // waits on the current frame.
     size_t stepsWithoutTime = 0;
+    size_t steps = 0;
     while (playing == 1) {
         props.raise(CHANGED);
         if (currentFrame->nextFrame >= animation->numberOfFrames()) return 0;
+        // After as many steps as there are frames the chain has entered the
+        // loop it ends in: whole turns of it change nothing, so a very long
+        // step (fastForward) takes the rest of one turn instead of billions.
+        if (++steps == animation->numberOfFrames()) skipWholeLoops();
         elapsed -= currentFrame->time;
         stepsWithoutTime = currentFrame->time > 0 ? 0 : stepsWithoutTime + 1;
         if (stepsWithoutTime > animation->numberOfFrames()) {
@@ -144,6 +150,24 @@ int AnimObject::advanceFrames() {
         if (elapsed < currentFrame->time) return 1;
     }
     return 1;
+}
+
+void AnimObject::skipWholeLoops() {
+    const znAnimSprite* animation = currentAnimation->second;
+    double loopTime = 0.0;
+    const znAnimFrame* frame = currentFrame;
+    for (size_t i = 0; i < animation->numberOfFrames(); ++i) {
+        if (frame->time < 0) return;
+        loopTime += frame->time;
+        frame = animation->getFrame(frame->nextFrame);
+        if (!frame) return;
+        if (frame == currentFrame) {
+            // Each turn must still end with enough time to step off the
+            // current frame, as the walk is about to.
+            if (loopTime > 0.0) elapsed = currentFrame->time + std::fmod(elapsed - currentFrame->time, loopTime);
+            return;
+        }
+    }
 }
 
 void AnimObject::startTintFade() {

@@ -62,6 +62,8 @@ public:
 
 private:
     int advanceFrames();
+    // Drops whole turns of the loop the current frame lies on from elapsed.
+    void skipWholeLoops();
     void startTintFade();
     int tintStep(uint32_t milliseconds);
 };

@@ -99,9 +99,8 @@ void exercise(ObjectBase& object) {
         object.getPositionInfo();
     }
     if (auto* anim = dynamic_cast<AnimObject*>(&object)) {
-        // Not fastForward: on a looping animation it walks ~49 days of
-        // frames one by one, far beyond the time limit of one input.
         anim->update(60000);
+        anim->fastForward();
         for (const auto& entry : anim->animations) anim->setAnimation(entry.first);
         anim->update(33);
         anim->callDrawMethodAndModifiers(renderer);

@@ -77,6 +77,39 @@ TEST_F(AnimObjectTest, FramesAdvanceByTheirTimeAndLongStepsSkip) {
     EXPECT_EQ(object.destRect.w, 10);  // the display size follows the frame's sprite
 }
 
+// One long step lands where many short ones do, also after a lead-in into a
+// loop and far past many turns of it; fastForward on a loop of 1 ms frames
+// ends at once instead of walking 2^32 frames.
+TEST_F(AnimObjectTest, LongStepThroughALoopMatchesShortSteps) {
+    auto leadIn = makeAnimation(&spriteA, &spriteB, {{0, 7, 1}, {1, 3, 2}, {0, 5, 3}, {1, 4, 1}});
+    for (uint32_t total : {6u, 7u, 10u, 11u, 22u, 100003u, 1000000u}) {
+        SCOPED_TRACE(total);
+        AnimObject stepped;
+        stepped.addAnimation(leadIn.get(), "walk");
+        stepped.setAnimation("walk");
+        stepped.playing = 1;
+        for (uint32_t i = 0; i < total; ++i) stepped.update(1);
+
+        AnimObject jumped;
+        jumped.addAnimation(leadIn.get(), "walk");
+        jumped.setAnimation("walk");
+        jumped.playing = 1;
+        jumped.update(total);
+        EXPECT_EQ(jumped.currentFrame, stepped.currentFrame);
+        EXPECT_EQ(jumped.sprite, stepped.sprite);
+        EXPECT_DOUBLE_EQ(jumped.elapsed, stepped.elapsed);
+        EXPECT_EQ(jumped.playing, 1);
+    }
+
+    auto fast = makeAnimation(&spriteA, &spriteB, {{0, 1, 1}, {1, 1, 2}, {0, 1, 0}});
+    AnimObject& anim = playing(fast.get());
+    anim.fastForward();
+    // 2^32 - 1 ms over a 3 ms loop: 4294967295 = 3 * 1431655765, back on the first frame.
+    EXPECT_EQ(anim.currentFrame, fast->getFrame(0));
+    EXPECT_DOUBLE_EQ(anim.elapsed, 0.0);
+    EXPECT_EQ(anim.playing, 1);
+}
+
 TEST_F(AnimObjectTest, NextIndexBeyondLastFrameStopsOnIt) {
     auto once = makeAnimation(&spriteA, &spriteB, {{0, 100, 1}, {1, 100, 2}});
     AnimObject& anim = playing(once.get());
