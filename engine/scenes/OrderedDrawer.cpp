@@ -1,6 +1,7 @@
 #include "engine/scenes/OrderedDrawer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/objects/Object.h"
@@ -59,44 +60,75 @@ void OrderedDrawer::restamp(Queue& q, uint32_t slot) {
     s.y = s.movable ? s.movable->position.y : static_cast<float>(s.object->destRect.y);
     s.stamp = nextStamp_++;
     q.dirty = 1;
-    ++q.restamped;
+    q.restamped.emplace_back(slot, s.stamp);
+    // A queue nobody draws is never sorted: drop superseded changes before
+    // the list outgrows the queue.
+    if (q.restamped.size() > 2 * q.slots.size() + 16) {
+        const std::vector<Slot>& slots = q.slots;
+        std::erase_if(q.restamped, [&slots](const std::pair<uint32_t, uint64_t>& change) {
+            return slots[change.first].stamp != change.second;
+        });
+    }
 }
+
+namespace {
+// The float's order as an unsigned integer's (both zeros alike).
+uint32_t orderedBits(float y) {
+    if (y == 0.0f) y = 0.0f;
+    const uint32_t bits = std::bit_cast<uint32_t>(y);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+}  // namespace
 
 void OrderedDrawer::sortQueue(Queue& q) {
     if (!q.dirty) return;
     q.dirty = 0;
     std::vector<uint32_t>& order = q.order;
     const std::vector<Slot>& slots = q.slots;
-    const bool many = q.restamped > order.size() / 8;
-    q.restamped = 0;
+    const bool many = q.restamped.size() > order.size() / 8;
     if (many) {
-        // Most keys changed: one sort over the keys laid out side by side.
+        // Most keys changed: one sort over 64-bit keys, y above a rank that
+        // orders equal y by stamp. Unchanged objects rank by their place in
+        // the old order (sorted, so in stamp order among equal y); changed
+        // ones after all of them, by the order of their changes. The keys
+        // go in as the old order stood, which objects that moved a little
+        // keep nearly sorted.
+        const uint32_t count = static_cast<uint32_t>(order.size());
+        std::vector<uint32_t>& rankOf = q.scratchRanks;
+        rankOf.resize(slots.size());
+        for (size_t i = 0; i < q.restamped.size(); ++i) {
+            const auto& [slot, stamp] = q.restamped[i];
+            if (slots[slot].stamp == stamp) rankOf[slot] = count + static_cast<uint32_t>(i);
+        }
         struct Key {
-            float y;
-            uint64_t stamp;
+            uint64_t key;
             uint32_t slot;
         };
-        std::vector<Key> keys;
-        keys.reserve(order.size());
-        for (uint32_t slot : order) keys.push_back({slots[slot].y, slots[slot].stamp, slot});
-        std::stable_sort(keys.begin(), keys.end(),
-                  [](const Key& a, const Key& b) { return a.y < b.y || (a.y == b.y && a.stamp < b.stamp); });
-        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].slot;
-        return;
-    }
-    // A few objects moved: insertion sort is linear when they moved little.
-    auto before = [&slots](uint32_t a, uint32_t b) {
-        return slots[a].y < slots[b].y || (slots[a].y == slots[b].y && slots[a].stamp < slots[b].stamp);
-    };
-    for (size_t i = 1; i < order.size(); ++i) {
-        const uint32_t current = order[i];
-        size_t j = i;
-        while (j > 0 && before(current, order[j - 1])) {
-            order[j] = order[j - 1];
-            --j;
+        std::vector<Key> keys(order.size());
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t slot = order[i];
+            const uint32_t rank = slots[slot].stamp < q.firstUnsortedStamp ? i : rankOf[slot];
+            keys[i] = {(uint64_t{orderedBits(slots[slot].y)} << 32) | rank, slot};
         }
-        order[j] = current;
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        for (uint32_t i = 0; i < count; ++i) order[i] = keys[i].slot;
+    } else {
+        // A few objects moved: insertion sort is linear when they moved little.
+        auto before = [&slots](uint32_t a, uint32_t b) {
+            return slots[a].y < slots[b].y || (slots[a].y == slots[b].y && slots[a].stamp < slots[b].stamp);
+        };
+        for (size_t i = 1; i < order.size(); ++i) {
+            const uint32_t current = order[i];
+            size_t j = i;
+            while (j > 0 && before(current, order[j - 1])) {
+                order[j] = order[j - 1];
+                --j;
+            }
+            order[j] = current;
+        }
     }
+    q.restamped.clear();
+    q.firstUnsortedStamp = nextStamp_;
 }
 
 void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
@@ -161,6 +193,8 @@ void OrderedDrawer::objectDeleted(int32_t queueId, ObjectBase* object) {
     q->order.erase(std::find(q->order.begin(), q->order.end(), slot));
     q->slots[slot].object = nullptr;
     q->slots[slot].movable = nullptr;
+    // No pending key change may bring the freed slot back into the order.
+    q->slots[slot].stamp = UINT64_MAX;
     q->freeSlots.push_back(slot);
     q->slotOf.erase(known);
 }

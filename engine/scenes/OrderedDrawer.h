@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -65,12 +66,16 @@ private:
         // shifts since objects move a little per frame.
         std::vector<uint32_t> order;
         int32_t dirty = 0;
-        uint32_t restamped = 0;  // key changes since the last sort
+        // Key changes since the last sort, oldest first, each with the stamp
+        // it gave (a later change of the same slot supersedes it).
+        std::vector<std::pair<uint32_t, uint64_t>> restamped;
+        uint64_t firstUnsortedStamp = 0;  // stamps from here on came after the last sort
+        std::vector<uint32_t> scratchRanks;  // per slot, reused by each sort
         int32_t drawn = 0;
     };
     Queue* queue(int32_t queueId);
     void restamp(Queue& q, uint32_t slot);
-    static void sortQueue(Queue& q);
+    void sortQueue(Queue& q);
 
     std::vector<Queue> queues_;
     uint64_t nextStamp_ = 0;

@@ -2,6 +2,11 @@
 // drawing flags, and the ordered draw queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/scenes/ObjectScene.h"
 #include "engine/scenes/OrderedDrawer.h"
@@ -143,6 +148,59 @@ TEST_F(OrderedDrawerTest, EqualYKeepsInsertionOrderAndMovesPassOnlyWhenTheyCross
     queues->objectMoved(5, stranger.get());
     EXPECT_EQ(log.count("Not all the task have been finished!"), 2);
     EXPECT_EQ(queues->queueContents(0).size(), 3u);
+}
+
+// Against a model of the rule (sorted by y, then by the time of the last
+// insertion or move): rounds that move a few objects and rounds that move
+// most of them, with objects moved twice, taken out and put back, on few
+// distinct y values so that ties are everywhere.
+TEST_F(OrderedDrawerTest, OrderFollowsTheRuleThroughFewAndManyMoves) {
+    struct Entry {
+        std::unique_ptr<CountingObject> object;
+        bool queued = true;
+        uint64_t stamp = 0;
+    };
+    std::mt19937 random(7);
+    uint64_t clock = 0;
+    std::vector<Entry> entries(200);
+    for (Entry& e : entries) {
+        e.object.reset(objectAt(0, static_cast<float>(random() % 10)));
+        e.stamp = clock++;
+        queues->insert(0, e.object.get());
+    }
+    const auto expected = [&entries] {
+        std::vector<const Entry*> queued;
+        for (const Entry& e : entries)
+            if (e.queued) queued.push_back(&e);
+        std::sort(queued.begin(), queued.end(), [](const Entry* a, const Entry* b) {
+            return a->object->position.y < b->object->position.y ||
+                   (a->object->position.y == b->object->position.y && a->stamp < b->stamp);
+        });
+        std::vector<ObjectBase*> order;
+        for (const Entry* e : queued) order.push_back(e->object.get());
+        return order;
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int changes = round % 3 == 0 ? 150 : 1 + round % 5;
+        for (int i = 0; i < changes; ++i) {
+            Entry& e = entries[random() % entries.size()];
+            const unsigned action = random() % 10;
+            if (action == 0 && e.queued) {
+                queues->objectDeleted(0, e.object.get());
+                e.queued = false;
+            } else if (action == 1 && !e.queued) {
+                queues->insert(0, e.object.get());
+                e.queued = true;
+                e.stamp = clock++;
+            } else if (e.queued) {
+                e.object->setPosition(0, static_cast<float>(random() % 10));
+                queues->objectMoved(0, e.object.get());
+                e.stamp = clock++;
+            }
+        }
+        ASSERT_EQ(queues->queueContents(0), expected());
+    }
 }
 
 TEST_F(OrderedDrawerTest, QueueIdThreeCreatesFourQueues) {
