@@ -30,17 +30,8 @@ EXPORTS=(
 )
 HOST_RUNS=(exports quickpatch)
 
-passed=0
-failed=0
-skipped=0
-log() { printf '== oriel: %s\n' "$*"; }
-pass() { passed=$((passed + 1)); printf 'ok   %s\n' "$*"; }
-fail() { failed=$((failed + 1)); printf 'FAIL %s\n' "$*"; }
-finish() {
-  echo "$passed passed, $failed failed$([ "$skipped" -gt 0 ] && echo ", $skipped skipped")"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
+CHECK_NAME="oriel"
+source "$ROOT/tools/check-lib.sh"
 # A Wine route that cannot be used: a failure in CI, a skip elsewhere.
 unavailable() {
   if [ "${CI:-}" = true ]; then
@@ -50,22 +41,6 @@ unavailable() {
     skipped=$((skipped + ${#HOST_RUNS[@]}))
   fi
   finish
-}
-
-install_missing() {
-  local missing=() pkg
-  for pkg in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  log "installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
-  fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 install_missing || { fail "installing ${PACKAGES[*]}"; finish; }

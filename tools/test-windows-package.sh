@@ -18,30 +18,8 @@ LICENCES=(SDL2 SDL2_image SDL2_mixer SDL2_ttf libpng zlib freetype fonts)
 # DLLs every Windows installation has.
 SYSTEM_DLLS='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|msvcrt|cfgmgr32|dinput8|dxgi|d3d9|hid|comctl32)\.dll$'
 
-passed=0
-failed=0
-skipped=0
-log() { printf '== windows package: %s\n' "$*"; }
-pass() { passed=$((passed + 1)); printf 'ok   %s\n' "$*"; }
-fail() { failed=$((failed + 1)); printf 'FAIL %s\n' "$*"; }
-finish() {
-  echo "$passed passed, $failed failed$([ "$skipped" -gt 0 ] && echo ", $skipped skipped")"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
-
-install_missing() {
-  local missing=() pkg
-  for pkg in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  log "installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+CHECK_NAME="windows package"
+source "$ROOT/tools/check-lib.sh"
 
 # Imported DLL names of one PE file, lower case.
 imports_of() { "$HOST-objdump" -p "$1" | awk '/DLL Name:/ {print tolower($3)}' | sort -u; }

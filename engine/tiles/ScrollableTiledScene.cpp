@@ -97,13 +97,9 @@ void ScrollableTiledScene::update(uint32_t milliseconds) {
     updateAnimatedTiles(milliseconds);
 }
 
+// The strip states belong to scrolling; the rest draw as in a static scene.
 void ScrollableTiledScene::drawTileRow() {
     switch (drawState_) {
-        case DRAW_FULL:
-            redrawFrom_[0] = pen_[0];
-            redrawFrom_[1] = pen_[1];
-            fullRow(false);
-            break;
         case DRAW_STRIP:
             redrawFrom_[0] = pen_[0];
             redrawFrom_[1] = pen_[1];
@@ -113,11 +109,10 @@ void ScrollableTiledScene::drawTileRow() {
             fullRow(true);
             break;
         case DRAW_CHANGED_AFTER_SCROLL:
-        case DRAW_CHANGED:
             changedOnlyRow();
             break;
         default:
-            skipRow();
+            StaticTiledScene::drawTileRow();
             break;
     }
 }

@@ -279,24 +279,14 @@ void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst) {
     tile.draw(renderer, pen_);
 }
 
-void StaticTiledScene::fullRow(bool clearFirst) {
-    const RawTileMap& map = tileMaps.maps[cursorMap_];
-    const RawTileMap::Row& row = map.data[cursorRow_];
-    int32_t lastNumber = INT32_MIN;
-    ObjectBase* tile = nullptr;
-    for (uint32_t column = cursorColumn_; column < map.columns && pen_[0] < limit_[0]; ++column) {
-        const int32_t number = row[column];
-        if (number != lastNumber) {
-            tile = tileFor(number);
-            lastNumber = number;
-        }
-        if (tile && (tile->props.isSet(CHANGED) || (pen_[0] >= redrawFrom_[0] && pen_[1] >= redrawFrom_[1])))
-            drawTile(*tile, clearFirst);
-        pen_[0] += tileSize[0];
-    }
-}
+void StaticTiledScene::fullRow(bool clearFirst) { drawRow(false, clearFirst); }
 
-void StaticTiledScene::changedOnlyRow() {
+void StaticTiledScene::changedOnlyRow() { drawRow(true, true); }
+
+// One row of the current map from the cursor to the limit. A tile is drawn
+// when it changed, or (unless only changed tiles are wanted) when it lies
+// at or past the point the redraw started from.
+void StaticTiledScene::drawRow(bool changedOnly, bool clearFirst) {
     const RawTileMap& map = tileMaps.maps[cursorMap_];
     const RawTileMap::Row& row = map.data[cursorRow_];
     int32_t lastNumber = INT32_MIN;
@@ -307,7 +297,9 @@ void StaticTiledScene::changedOnlyRow() {
             tile = tileFor(number);
             lastNumber = number;
         }
-        if (tile && tile->props.isSet(CHANGED)) drawTile(*tile, true);
+        if (tile && (tile->props.isSet(CHANGED) ||
+                     (!changedOnly && pen_[0] >= redrawFrom_[0] && pen_[1] >= redrawFrom_[1])))
+            drawTile(*tile, clearFirst);
         pen_[0] += tileSize[0];
     }
 }

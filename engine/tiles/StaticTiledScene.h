@@ -100,6 +100,7 @@ protected:
     // redraw point, while the pen is left of the limit.
     void fullRow(bool clearFirst);
     void changedOnlyRow();
+    void drawRow(bool changedOnly, bool clearFirst);
     // Moves the pen over the row without drawing.
     void skipRow();
     void drawTile(ObjectBase& tile, bool clearFirst);
