@@ -49,11 +49,7 @@ ObjectSceneFileLoader::~ObjectSceneFileLoader() { destroyUnclaimed(); }
 
 void ObjectSceneFileLoader::destroyUnclaimed() {
     if (!drawer) return;
-    for (ObjectBase* object : drawer->objects) {
-        drawer->objectDeleted(object);
-        delete object;
-    }
-    drawer->objects.clear();
+    drawer->deleteObjects();
     drawer.reset();
     objectList = nullptr;
 }

@@ -28,6 +28,14 @@ void ObjectDrawerBase::objectMoved(ObjectBase*) {}
 void ObjectDrawerBase::objectDeleted(ObjectBase*) {}
 void ObjectDrawerBase::advance(uint32_t) {}
 
+void ObjectDrawerBase::deleteObjects() {
+    for (ObjectBase* object : objects) {
+        objectDeleted(object);
+        delete object;
+    }
+    objects.clear();
+}
+
 ObjectDrawerNormal::ObjectDrawerNormal() { kind_ = static_cast<int8_t>(ObjectDrawerDrawMethodEnum::NORMAL); }
 
 void ObjectDrawerNormal::drawAll(SDL_Renderer* renderer) {

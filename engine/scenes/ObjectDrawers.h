@@ -47,6 +47,9 @@ public:
     virtual void objectDeleted(ObjectBase* object);
     // Time passing for drawers that change by themselves (fades).
     virtual void advance(uint32_t milliseconds);
+    // Deletes every listed object (telling the drawer first) and empties
+    // the list: what an owner does before it lets the drawer go.
+    void deleteObjects();
 
     ObjectDrawerDrawMethodEnum kind() const { return static_cast<ObjectDrawerDrawMethodEnum>(kind_); }
 

@@ -17,11 +17,7 @@ ObjectScene::~ObjectScene() { destroyObjects(); }
 
 void ObjectScene::destroyObjects() {
     if (!drawer) return;
-    for (ObjectBase* object : drawer->objects) {
-        drawer->objectDeleted(object);
-        delete object;
-    }
-    drawer->objects.clear();
+    drawer->deleteObjects();
     drawer.reset();
     objects = nullptr;
 }
