@@ -2,32 +2,52 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
+#include "engine/core/FrameTimeLog.h"
 #include "engine/core/MainConfig.h"
+#include "engine/core/Platform.h"
 
 namespace {
-class SdlTickSource final : public TickSource {
+class SystemTickSource final : public TickSource {
 public:
     uint32_t ticks() override { return SDL_GetTicks(); }
-    void delay(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    uint64_t microseconds() override { return platform::monotonicMicroseconds(); }
+    void sleepUntil(uint64_t deadline) override { platform::sleepUntil(deadline); }
+    void finishAt(uint64_t deadline) override { platform::finishAt(deadline); }
 };
 }  // namespace
 
-TickSource& sdlTickSource() {
-    static SdlTickSource source;
+TickSource& systemTickSource() {
+    static SystemTickSource source;
     return source;
 }
 
 FrameRateLimiter::FrameRateLimiter(TickSource& clock) : clock_(&clock) {
-    baseTicks_ = lastTicks_ = now();
+    anchor();
+    lastTicks_ = baseTicks_;
     if (MainConfig* config = MainConfig::getInstance()) {
         const uint16_t fps = config->desiredFps;
         if (fps >= 1 && fps <= 200) frameTime_ = static_cast<float>(1000.0 / fps);
     }
 }
 
+FrameRateLimiter::~FrameRateLimiter() = default;
+
 uint32_t FrameRateLimiter::now() {
     const uint32_t t = clock_->ticks();
     return t == 0 ? 1 : t;
+}
+
+void FrameRateLimiter::anchor() {
+    frameCount_ = 0;
+    baseTicks_ = now();
+    baseMicroseconds_ = clock_->microseconds();
+}
+
+bool FrameRateLimiter::recordFrameTimes(const std::string& path) {
+    frameTimes_ = FrameTimeLog::create(path);
+    return frameTimes_ != nullptr;
 }
 
 uint32_t FrameRateLimiter::waitForNextFrame() {
@@ -35,13 +55,19 @@ uint32_t FrameRateLimiter::waitForNextFrame() {
     const uint32_t current = now();
     const uint32_t elapsed = current - lastTicks_;
     lastTicks_ = current;
-    const uint32_t target = static_cast<uint32_t>(static_cast<float>(frameCount_) * frameTime_) + baseTicks_;
-    if (current > target) {
-        frameCount_ = 0;
-        baseTicks_ = now();
+    // The deadline lies on the fine clock, so that frames are spaced evenly
+    // (16.667 ms at 60 per second) instead of by whole milliseconds.
+    const uint64_t deadline =
+        baseMicroseconds_ +
+        static_cast<uint64_t>(std::llround(static_cast<double>(frameCount_) * static_cast<double>(frameTime_) * 1000.0));
+    const uint64_t started = clock_->microseconds();
+    if (started >= deadline + kLate) {
+        anchor();
+        if (frameTimes_) frameTimes_->record(baseMicroseconds_);
         return elapsed;
     }
-    if (target - current > 10) clock_->delay(10);
-    while (now() < target) clock_->delay(0);
+    if (started + kFinishWindow < deadline) clock_->sleepUntil(deadline - kFinishWindow);
+    clock_->finishAt(deadline);
+    if (frameTimes_) frameTimes_->record(clock_->microseconds());
     return elapsed;
 }

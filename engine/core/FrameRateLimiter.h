@@ -1,28 +1,51 @@
 #pragma once
 // Paces the frame loop to the configured rate, anchored so that rounding
-// never drifts; re-anchors when a frame comes late.
+// never drifts; re-anchors when a frame comes late. The wait sleeps: first to
+// within a millisecond of the frame's deadline, then precisely up to it, so
+// the loop neither spins nor loses the processor to a yield at the wrong time.
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class FrameTimeLog;
 
 // Where the limiter reads time and how it waits; tests supply a fake clock.
 class TickSource {
 public:
     virtual ~TickSource() = default;
+    // The engine's millisecond clock: elapsed times and the tick anchor.
     virtual uint32_t ticks() = 0;
-    virtual void delay(uint32_t milliseconds) = 0;
+    // A finer monotonic clock in microseconds, on which deadlines lie.
+    virtual uint64_t microseconds() = 0;
+    // The system's sleep: wakes near `deadline`, possibly a little late.
+    virtual void sleepUntil(uint64_t deadline) = 0;
+    // Waits out a short last stretch and returns at `deadline`.
+    virtual void finishAt(uint64_t deadline) = 0;
 };
 
-// SDL_GetTicks and SDL_Delay.
-TickSource& sdlTickSource();
+// SDL_GetTicks, and the platform layer's monotonic clock and sleeps.
+TickSource& systemTickSource();
 
 class FrameRateLimiter {
 public:
+    // The coarse sleep ends this far ahead of the deadline (microseconds).
+    static constexpr uint64_t kFinishWindow = 1000;
+    // A frame that starts this late or later re-anchors the schedule
+    // (microseconds; the granularity of the engine's tick clock).
+    static constexpr uint64_t kLate = 1000;
+
     // Reads the desired rate from MainConfig; 1..200 are taken, anything else
     // keeps 30 frames per second.
-    explicit FrameRateLimiter(TickSource& clock = sdlTickSource());
+    explicit FrameRateLimiter(TickSource& clock = systemTickSource());
+    ~FrameRateLimiter();
 
     // Waits until the next frame is due; returns the milliseconds since the
     // previous call.
     uint32_t waitForNextFrame();
+
+    // From now on writes the time each frame begins to `path` (see
+    // FrameTimeLog). False when the file cannot be created.
+    bool recordFrameTimes(const std::string& path);
 
     float frameTime() const { return frameTime_; }
     uint32_t frameCount() const { return frameCount_; }
@@ -30,10 +53,13 @@ public:
 
 private:
     uint32_t now();
+    void anchor();
 
     TickSource* clock_;
     uint32_t frameCount_ = 0;
     float frameTime_ = 1000.0f / 30.0f;
     uint32_t baseTicks_ = 1;
     uint32_t lastTicks_ = 1;
+    uint64_t baseMicroseconds_ = 0;
+    std::unique_ptr<FrameTimeLog> frameTimes_;
 };

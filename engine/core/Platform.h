@@ -3,6 +3,7 @@
 // for Windows (PlatformWin32.cpp) and one for POSIX (PlatformPosix.cpp).
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ struct LocalTime {
 int makeDirectory(const std::string& path);
 
 LocalTime localTime();
+
+// A monotonic clock in microseconds from an arbitrary start, for pacing.
+uint64_t monotonicMicroseconds();
+
+// Puts the thread to sleep until the monotonic clock reaches `deadline`, give
+// or take the system timer's precision: tens of microseconds late on Linux,
+// up to about a millisecond late with Windows' high-resolution timer, and a
+// millisecond or two early on older Windows, which sleeps whole milliseconds.
+// Returns at once when the deadline has passed.
+void sleepUntil(uint64_t deadline);
+
+// Waits out a short last stretch (about a millisecond) up to `deadline`
+// precisely: with an exact timed sleep where the system has one, else by
+// handing the processor to other threads between readings of the clock.
+void finishAt(uint64_t deadline);
 
 // printf-style formatting with the Windows formatter's contract: returns the
 // number of characters written, or a negative value when the output does not

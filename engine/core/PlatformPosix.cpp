@@ -25,6 +25,24 @@ LocalTime localTime() {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+uint64_t monotonicMicroseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+void sleepUntil(uint64_t deadline) {
+    // An absolute deadline: a signal that interrupts the sleep does not
+    // stretch it, and the wake-up is as precise as the kernel's timers.
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(deadline / 1000000u);
+    t.tv_nsec = static_cast<long>(deadline % 1000000u) * 1000L;
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+void finishAt(uint64_t deadline) { sleepUntil(deadline); }
+
 int formatBounded(char* buffer, size_t size, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);

@@ -19,6 +19,57 @@ LocalTime localTime() {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+namespace {
+
+uint64_t counterFrequency() {
+    static const uint64_t frequency = [] {
+        LARGE_INTEGER value{};
+        ::QueryPerformanceFrequency(&value);
+        return value.QuadPart > 0 ? static_cast<uint64_t>(value.QuadPart) : uint64_t{1};
+    }();
+    return frequency;
+}
+
+// Windows 10 (1803) and later offer waitable timers that are not tied to the
+// system tick; older systems refuse the flag and get no timer.
+HANDLE highResolutionTimer() {
+    constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+    static const HANDLE timer = ::CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
+    return timer;
+}
+
+}  // namespace
+
+uint64_t monotonicMicroseconds() {
+    LARGE_INTEGER value{};
+    ::QueryPerformanceCounter(&value);
+    const uint64_t counts = static_cast<uint64_t>(value.QuadPart);
+    const uint64_t frequency = counterFrequency();
+    return counts / frequency * 1000000u + counts % frequency * 1000000u / frequency;
+}
+
+void sleepUntil(uint64_t deadline) {
+    const uint64_t now = monotonicMicroseconds();
+    if (deadline <= now) return;
+    const uint64_t wait = deadline - now;
+    if (HANDLE timer = highResolutionTimer()) {
+        LARGE_INTEGER due{};
+        due.QuadPart = -static_cast<LONGLONG>(wait * 10u);  // relative, in 100 ns units
+        if (::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+            ::WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0)
+            return;
+    }
+    // Whole milliseconds (SDL sets the system timer period to 1 ms): stop
+    // short of the deadline and leave the rest to finishAt.
+    if (wait > 2000) ::Sleep(static_cast<DWORD>(wait / 1000u - 1u));
+}
+
+void finishAt(uint64_t deadline) {
+    while (monotonicMicroseconds() < deadline) {
+        if (!::SwitchToThread()) YieldProcessor();
+    }
+}
+
 int formatBounded(char* buffer, size_t size, const char* format, va_list args) {
     return ::_vsnprintf(buffer, size, format, args);
 }

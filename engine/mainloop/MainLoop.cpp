@@ -67,6 +67,10 @@ int MainLoop::init() {
     SpriteManager::getInstance()->initialize(renderer_);
 
     limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
+    // Measurements from outside: TG_FRAME_TIMES=FILE records when each
+    // frame of the loop begins.
+    if (const char* frameTimes = SDL_getenv("TG_FRAME_TIMES"); frameTimes && *frameTimes)
+        limiter_->recordFrameTimes(frameTimes);
     registerSceneMsgTypes();
 
     // Timings are shown on screen but not logged; the application may

@@ -87,5 +87,5 @@ protected:
     int logicalHeight_ = 0;
     SDL_Texture* screenTexture_ = nullptr;
     LogicStepper stepper_;
-    TickSource* tickSource_ = &sdlTickSource();
+    TickSource* tickSource_ = &systemTickSource();
 };
