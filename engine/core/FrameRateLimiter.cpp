@@ -14,7 +14,6 @@ public:
     uint32_t ticks() override { return SDL_GetTicks(); }
     uint64_t microseconds() override { return platform::monotonicMicroseconds(); }
     void sleepUntil(uint64_t deadline) override { platform::sleepUntil(deadline); }
-    void finishAt(uint64_t deadline) override { platform::finishAt(deadline); }
 };
 }  // namespace
 
@@ -66,8 +65,7 @@ uint32_t FrameRateLimiter::waitForNextFrame() {
         if (frameTimes_) frameTimes_->record(baseMicroseconds_);
         return elapsed;
     }
-    if (started + kFinishWindow < deadline) clock_->sleepUntil(deadline - kFinishWindow);
-    clock_->finishAt(deadline);
+    if (started < deadline) clock_->sleepUntil(deadline);
     if (frameTimes_) frameTimes_->record(clock_->microseconds());
     return elapsed;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Paces the frame loop to the configured rate, anchored so that rounding
-// never drifts; re-anchors when a frame comes late. The wait sleeps: first to
-// within a millisecond of the frame's deadline, then precisely up to it, so
-// the loop neither spins nor loses the processor to a yield at the wrong time.
+// never drifts; re-anchors when a frame comes late. The wait is a sleep to a
+// deadline on a microsecond clock (platform::sleepUntil), so the loop costs no
+// processor time while it waits and, when it wakes, has not used up its share
+// of a busy processor on spinning.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,19 +18,15 @@ public:
     virtual uint32_t ticks() = 0;
     // A finer monotonic clock in microseconds, on which deadlines lie.
     virtual uint64_t microseconds() = 0;
-    // The system's sleep: wakes near `deadline`, possibly a little late.
+    // Returns once microseconds() has reached `deadline` (possibly later).
     virtual void sleepUntil(uint64_t deadline) = 0;
-    // Waits out a short last stretch and returns at `deadline`.
-    virtual void finishAt(uint64_t deadline) = 0;
 };
 
-// SDL_GetTicks, and the platform layer's monotonic clock and sleeps.
+// SDL_GetTicks, and the platform layer's monotonic clock and sleep.
 TickSource& systemTickSource();
 
 class FrameRateLimiter {
 public:
-    // The coarse sleep ends this far ahead of the deadline (microseconds).
-    static constexpr uint64_t kFinishWindow = 1000;
     // A frame that starts this late or later re-anchors the schedule
     // (microseconds; the granularity of the engine's tick clock).
     static constexpr uint64_t kLate = 1000;

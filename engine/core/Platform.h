@@ -27,17 +27,14 @@ LocalTime localTime();
 // A monotonic clock in microseconds from an arbitrary start, for pacing.
 uint64_t monotonicMicroseconds();
 
-// Puts the thread to sleep until the monotonic clock reaches `deadline`, give
-// or take the system timer's precision: tens of microseconds late on Linux,
-// up to about a millisecond late with Windows' high-resolution timer, and a
-// millisecond or two early on older Windows, which sleeps whole milliseconds.
-// Returns at once when the deadline has passed.
+// Puts the thread to sleep until the monotonic clock reaches `deadline` and
+// returns as soon after it as the system allows, never before; at once when
+// the deadline has passed. POSIX systems sleep on the kernel's fine timers the
+// whole way (tens of microseconds late on an idle Linux machine). Windows
+// sleeps on a high-resolution waitable timer (or whole milliseconds where
+// there is none) to within about a millisecond, and hands the processor to
+// other threads between readings of the clock for the rest.
 void sleepUntil(uint64_t deadline);
-
-// Waits out a short last stretch (about a millisecond) up to `deadline`
-// precisely: with an exact timed sleep where the system has one, else by
-// handing the processor to other threads between readings of the clock.
-void finishAt(uint64_t deadline);
 
 // printf-style formatting with the Windows formatter's contract: returns the
 // number of characters written, or a negative value when the output does not

@@ -41,8 +41,6 @@ void sleepUntil(uint64_t deadline) {
     }
 }
 
-void finishAt(uint64_t deadline) { sleepUntil(deadline); }
-
 int formatBounded(char* buffer, size_t size, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);

@@ -31,10 +31,11 @@ uint64_t counterFrequency() {
 }
 
 // Windows 10 (1803) and later offer waitable timers that are not tied to the
-// system tick; older systems refuse the flag and get no timer.
+// system tick; older systems refuse the flag and get no timer. One per thread
+// that sleeps (in practice the main thread).
 HANDLE highResolutionTimer() {
     constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-    static const HANDLE timer = ::CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
+    static thread_local const HANDLE timer = ::CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
     return timer;
 }
 
@@ -49,59 +50,27 @@ uint64_t monotonicMicroseconds() {
 }
 
 void sleepUntil(uint64_t deadline) {
+    // Timers may wake late by up to about a millisecond (or early, with
+    // whole-millisecond sleeps): sleep until a millisecond before, then
+    // finish on the clock.
+    constexpr uint64_t kFinish = 1000;
     const uint64_t now = monotonicMicroseconds();
-    if (deadline <= now) return;
-    const uint64_t wait = deadline - now;
-    if (HANDLE timer = highResolutionTimer()) {
-        LARGE_INTEGER due{};
-        due.QuadPart = -static_cast<LONGLONG>(wait * 10u);  // relative, in 100 ns units
-        if (::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
-            ::WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0)
-            return;
+    if (now + kFinish < deadline) {
+        const uint64_t wait = deadline - kFinish - now;
+        bool slept = false;
+        if (HANDLE timer = highResolutionTimer()) {
+            LARGE_INTEGER due{};
+            due.QuadPart = -static_cast<LONGLONG>(wait * 10u);  // relative, in 100 ns units
+            slept = ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+                    ::WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
+        }
+        // Whole milliseconds otherwise (SDL sets the system timer period to
+        // 1 ms), rounded down.
+        if (!slept && wait >= 1000) ::Sleep(static_cast<DWORD>(wait / 1000u));
     }
-    // Whole milliseconds (SDL sets the system timer period to 1 ms): stop
-    // short of the deadline and leave the rest to finishAt.
-    if (wait > 2000) ::Sleep(static_cast<DWORD>(wait / 1000u - 1u));
-}
-
-void finishAt(uint64_t deadline) {
     while (monotonicMicroseconds() < deadline) {
         if (!::SwitchToThread()) YieldProcessor();
     }
-}
-
-int formatBounded(char* buffer, size_t size, const char* format, va_list args) {
-    return ::_vsnprintf(buffer, size, format, args);
-}
-
-std::string basePath() {
-    char* path = SDL_GetBasePath();
-    if (!path) return {};
-    std::string out = path;
-    SDL_free(path);
-    return out;
-}
-
-std::vector<std::string> posixArgvFor(const std::string& commandLine, bool (*)(const std::string&)) {
-    return {commandLine};
-}
-
-namespace {
-ProcessStarter& starter() {
-    static ProcessStarter current = nullptr;
-    return current;
-}
-}  // namespace
-
-ProcessStarter setProcessStarter(ProcessStarter s) {
-    ProcessStarter previous = starter();
-    starter() = s;
-    return previous;
-}
-
-bool startHidden(const std::string& commandLine) {
-    if (starter()) return starter()(commandLine);
-    return ::WinExec(commandLine.c_str(), SW_HIDE) > 31;
 }
 
 }  // namespace platform

@@ -12,29 +12,20 @@
 
 namespace {
 
-// A clock that only moves when the test or the limiter's waits move it. The
-// system's sleep wakes `oversleep` microseconds late; the finish is exact.
+// A clock that only moves when the test or the limiter's sleeps move it; a
+// sleep wakes `oversleep` microseconds after its deadline.
 class FakeClock final : public TickSource {
 public:
-    struct Wait {
-        char kind;  // 's' sleep, 'f' finish
-        uint64_t deadline;
-        bool operator==(const Wait&) const = default;
-    };
     explicit FakeClock(uint64_t startMicroseconds) : now(startMicroseconds) {}
     uint32_t ticks() override { return static_cast<uint32_t>(now / 1000); }
     uint64_t microseconds() override { return now; }
     void sleepUntil(uint64_t deadline) override {
-        waits.push_back({'s', deadline});
+        sleeps.push_back(deadline);
         now = std::max(now, deadline) + oversleep;
-    }
-    void finishAt(uint64_t deadline) override {
-        waits.push_back({'f', deadline});
-        now = std::max(now, deadline);
     }
     uint64_t now;
     uint64_t oversleep = 0;
-    std::vector<Wait> waits;
+    std::vector<uint64_t> sleeps;
 };
 
 class FrameRateLimiterTest : public ::testing::Test {
@@ -46,8 +37,6 @@ protected:
     void TearDown() override { MainConfig::destroyManager(); }
     void setFps(uint16_t fps) { MainConfig::getInstance()->desiredFps = fps; }
 };
-
-using Wait = FakeClock::Wait;
 
 }  // namespace
 
@@ -65,26 +54,23 @@ TEST_F(FrameRateLimiterTest, RatesOutsideOneTo200KeepThirty) {
     }
 }
 
-TEST_F(FrameRateLimiterTest, SleepsToWithinAMillisecondThenFinishesAtTheDeadline) {
+TEST_F(FrameRateLimiterTest, SleepsToEachDeadlineOnTheFineClock) {
     setFps(60);
     FakeClock clock(1000000);
-    clock.oversleep = 300;
     FrameRateLimiter limiter(clock);
     EXPECT_EQ(limiter.waitForNextFrame(), 0u);
-    EXPECT_EQ(clock.now, 1016667u);
-    EXPECT_EQ(clock.waits, std::vector<Wait>({{'s', 1015667}, {'f', 1016667}}));
+    EXPECT_EQ(clock.sleeps, std::vector<uint64_t>({1016667}));  // not 1016 or 1017 ms
 
-    clock.waits.clear();
-    clock.now += 8000;  // 8 ms of work: the next deadline is still 8.7 ms ahead
+    clock.now += 8000;  // 8 ms of work
     EXPECT_EQ(limiter.waitForNextFrame(), 24u);  // whole ticks since the previous call
-    EXPECT_EQ(clock.now, 1033333u);
-    EXPECT_EQ(clock.waits, std::vector<Wait>({{'s', 1032333}, {'f', 1033333}}));
-
-    clock.waits.clear();
-    clock.now += 16200;  // only 467 us left: no sleep, only the precise finish
+    clock.now += 16500;  // 16.5 ms of work: 0.17 ms left
     limiter.waitForNextFrame();
-    EXPECT_EQ(clock.now, 1050000u);
-    EXPECT_EQ(clock.waits, std::vector<Wait>({{'f', 1050000}}));
+    EXPECT_EQ(clock.sleeps, std::vector<uint64_t>({1016667, 1033333, 1050000}));
+
+    clock.now = 1066667 + 200;  // the work overran the next deadline by 0.2 ms: no sleep
+    limiter.waitForNextFrame();
+    EXPECT_EQ(clock.sleeps.size(), 3u);
+    EXPECT_EQ(limiter.frameCount(), 4u);  // still on the old anchor
 }
 
 TEST_F(FrameRateLimiterTest, LateFrameReanchorsWithoutWaiting) {
@@ -92,10 +78,10 @@ TEST_F(FrameRateLimiterTest, LateFrameReanchorsWithoutWaiting) {
     FakeClock clock(1000000);
     FrameRateLimiter limiter(clock);
     limiter.waitForNextFrame();  // now 1016667
-    clock.waits.clear();
+    clock.sleeps.clear();
     clock.now += 50000;  // far behind the 1033333 deadline
     EXPECT_EQ(limiter.waitForNextFrame(), 66u);
-    EXPECT_TRUE(clock.waits.empty());
+    EXPECT_TRUE(clock.sleeps.empty());
     EXPECT_EQ(limiter.frameCount(), 0u);
     EXPECT_EQ(limiter.baseTicks(), 1066u);
     EXPECT_EQ(limiter.waitForNextFrame(), 0u);  // paced from the new anchor
@@ -131,11 +117,12 @@ TEST_F(FrameRateLimiterTest, AnchoredDeadlinesDoNotDriftWithWorkOrLateWakeUps) {
         clock.oversleep = static_cast<uint64_t>(i % 7) * 150;  // the system wakes up to 0.9 ms late
         total += limiter.waitForNextFrame();
         const double ideal = 2000000.0 + (i + 1) * 50000.0 / 3.0;
-        ASSERT_NEAR(static_cast<double>(clock.now), ideal, 1.0) << "frame " << i;
+        ASSERT_EQ(clock.sleeps.size(), static_cast<size_t>(i + 1));
+        ASSERT_NEAR(static_cast<double>(clock.sleeps.back()), ideal, 1.0) << "frame " << i;
     }
-    EXPECT_EQ(clock.now, 2000000u + 10000000u);  // 600 frames at 60 fps are exactly 10 s
-    // Whole ticks from the first call up to the start of the last, whose
-    // frame did 14 ms of work after the 599th deadline (9983.3 ms).
+    EXPECT_EQ(clock.sleeps.back(), 2000000u + 10000000u);  // 600 frames at 60 fps are exactly 10 s
+    // Whole ticks from the first call up to the start of the last, which came
+    // 14.45 ms (a late wake-up and work) after the 599th deadline (9983.3 ms).
     EXPECT_EQ(total, 9997u);
     EXPECT_EQ(limiter.baseTicks(), 2000u);
     EXPECT_EQ(limiter.frameCount(), 600u);
