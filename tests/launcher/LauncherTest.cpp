@@ -244,7 +244,9 @@ TEST_F(LauncherTest, KeysSwitchTheLanguageAndEscapeQuits) {
     frame(loop);
     EXPECT_TRUE(events->isEventInQueue(SDL_QUIT));
     EXPECT_TRUE(quitEntry->props.isSet(CHANGED)) << "the quit entry shows its pressed look";
-    if (auto* button = dynamic_cast<ButtonObject*>(quitEntry)) EXPECT_EQ(button->currentAnimationName(), button->clickAnim);
+    auto* button = dynamic_cast<ButtonObject*>(quitEntry);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentAnimationName(), button->clickAnim);
     EXPECT_TRUE(startedCommands.empty());
 
     SDL_FlushEvent(SDL_QUIT);
