@@ -36,7 +36,7 @@ void showIf(ObjectScene& scene, bool shown) {
 
 // The pointer as the enabled menu saw it last. A menu that is shown by a
 // language switch starts from here; its own position is from before it was
-// hidden (or from start-up) and would light up a button the pointer left.
+// hidden (or from start-up) and would stand for a button the pointer left.
 int32_t lastPointer[2] = {-1, -1};
 // Likewise the focus, as a place in reading order: the menus are laid out
 // alike, so a language switch chosen by key stays focused in the new menu.
