@@ -5,6 +5,7 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
+#include "engine/objects/MenuButton.h"
 #include "engine/scenes/ActManager.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
@@ -35,8 +36,11 @@ void showIf(ObjectScene& scene, bool shown) {
 
 // The pointer as the enabled menu saw it last. A menu that is shown by a
 // language switch starts from here; its own position is from before it was
-// hidden (or from start-up) and would light up a button the pointer left.
+// hidden (or from start-up) and would stand for a button the pointer left.
 int32_t lastPointer[2] = {-1, -1};
+// Likewise the focus, as a place in reading order: the menus are laid out
+// alike, so a language switch chosen by key stays focused in the new menu.
+int lastFocus = -1;
 
 const SceneMsgSendString* asSendString(const SceneMsg& message) {
     if (message.id.id != SCENE_MSG_SEND_STRING.id) return nullptr;
@@ -88,11 +92,7 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
             }
         }
         if (text->text == "MENU5") {
-            if (EventManager* events = EventManager::getInstance()) {
-                znEvent quit;
-                quit.event.type = SDL_QUIT;
-                events->pushEventToQueue(quit);
-            }
+            quit();
             return 1;
         }
     }
@@ -101,24 +101,70 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
     currentLanguage = newLanguage;
     const bool wasShown = props.isSet(SCENE_ENABLED);
     showIf(*this, language == newLanguage);
-    if (!wasShown && props.isSet(SCENE_ENABLED) && lastPointer[0] >= 0) {
-        pointerX = lastPointer[0];
-        pointerY = lastPointer[1];
+    if (!wasShown && props.isSet(SCENE_ENABLED)) {
+        if (lastPointer[0] >= 0) {
+            pointerX = lastPointer[0];
+            pointerY = lastPointer[1];
+        }
+        if (objects) menuFocus.focusIndexed(lastFocus, *objects, drawerOffset());
     }
+    if (!props.isSet(SCENE_ENABLED)) menuFocus.clear();
     return 1;
+}
+
+void LauncherScene::quit() const {
+    if (EventManager* events = EventManager::getInstance()) {
+        znEvent event;
+        event.event.type = SDL_QUIT;
+        events->pushEventToQueue(event);
+    }
+}
+
+void LauncherScene::rememberFocus() {
+    if (props.isSet(SCENE_ENABLED) && objects) lastFocus = menuFocus.focusIndex(*objects, drawerOffset());
+}
+
+ObjectBase* LauncherScene::backButton() {
+    if (objects) {
+        for (ObjectBase* object : *objects) {
+            auto* button = dynamic_cast<MenuButton*>(object);
+            if (!button || !MenuFocus::canTakeFocus(*button) || !button->sceneMessage) continue;
+            const SceneMsgSendString* text = asSendString(*button->sceneMessage);
+            if (text && text->text == "MENU5" && text->number == menuNumber) return button;
+        }
+    }
+    return WindowScene::backButton();
+}
+
+int LauncherScene::handleMenuAction(MenuAction action, const SDL_Event& event) {
+    int taken = WindowScene::handleMenuAction(action, event);
+    // A menu without its quit entry still quits on Escape.
+    if (!taken && action == MenuAction::BACK && props.isSet(SCENE_ENABLED)) {
+        quit();
+        taken = 1;
+    }
+    rememberFocus();
+    return taken;
 }
 
 int LauncherScene::handleEvent(const SDL_Event& event) {
     if (!props.isSet(SCENE_ENABLED)) return 0;
+    bool pointerEvent = true;
     if (event.type == SDL_MOUSEMOTION) {
         pointerX = event.motion.x;
         pointerY = event.motion.y;
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         pointerX = event.button.x;
         pointerY = event.button.y;
+    } else {
+        pointerEvent = false;
     }
     lastPointer[0] = pointerX;
     lastPointer[1] = pointerY;
+    if (pointerEvent) {
+        focusUnderPointer(pointerX, pointerY);
+        rememberFocus();
+    }
     if (drawer) {
         for (ObjectBase* object : drawer->objects) {
             if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
@@ -128,16 +174,6 @@ int LauncherScene::handleEvent(const SDL_Event& event) {
         }
     }
     return props.isSet(SCENE_CATCH_ALL_INPUT) ? 1 : 0;
-}
-
-void LauncherScene::update(uint32_t milliseconds) {
-    ObjectScene::update(milliseconds);
-    if (!props.isSet(SCENE_ENABLED) || !drawer) return;
-    const SDL_Event none{};
-    for (ObjectBase* object : drawer->objects) {
-        if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
-        if (pointerHitsObject(*object, pointerX, pointerY, drawerOffset())) object->onHover(none);
-    }
 }
 
 BackgroundScene::~BackgroundScene() = default;

@@ -4,7 +4,10 @@
 // enabled and visible.
 //   LauncherScene: a menu; its buttons send "SendString" messages with a
 //     menu command and the menu's number; the scene starts a game, opens the
-//     readme, quits or switches the language.
+//     readme, quits or switches the language. Keys and game controllers
+//     work it as in every window scene; Escape does what the quit entry
+//     does, and the menu shown by a language switch keeps the focus where
+//     it was in the other one.
 //   BackgroundScene: a picture layer that only shows or hides itself.
 #include <SDL.h>
 
@@ -12,19 +15,22 @@
 #include <vector>
 
 #include "engine/scenes/ObjectScene.h"
+#include "engine/scenes/WindowScene.h"
 
 class SceneMsg;
 
 // The command line that starts a program of the menu.
 std::string launcherCommandLine(const std::string& program);
 
-class LauncherScene : public ObjectScene {
+class LauncherScene : public WindowScene {
 public:
     ~LauncherScene() override;
     ReturnCode load(const std::string& fileName) override;
     int handleSceneMessage(SceneMsg& message) override;
     int handleEvent(const SDL_Event& event) override;
-    void update(uint32_t milliseconds) override;
+    int handleMenuAction(MenuAction action, const SDL_Event& event) override;
+    // The quit entry ("MENU5" of this menu), else what a window scene uses.
+    ObjectBase* backButton() override;
 
     int32_t pointerX = 0;
     int32_t pointerY = 0;
@@ -34,6 +40,9 @@ public:
 
 private:
     void startProgram(size_t index) const;
+    void quit() const;
+    // Notes the focus for the menu a language switch shows next.
+    void rememberFocus();
 };
 
 class BackgroundScene : public ObjectScene {

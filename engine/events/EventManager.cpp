@@ -39,7 +39,43 @@ void EventManager::destroyManager() {
 }
 
 EventManager::~EventManager() {
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     if (accelerometer_) SDL_JoystickClose(accelerometer_);
+}
+
+int EventManager::trackControllerDevice(const SDL_Event& event) {
+    const char* origin = "EventManager::trackControllerDevice";
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        // `which` is a device index here; the same device may be announced
+        // twice (at start-up and by the first poll), so it is opened once.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(event.cdevice.which);
+        if (id >= 0 && controllers_.count(id)) return 1;
+        SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+        if (!controller) {
+            logMessage(LOG_ERROR, origin, "Couldn't open game controller %d: %s", static_cast<int>(event.cdevice.which), SDL_GetError());
+            return 1;
+        }
+        const SDL_JoystickID opened = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (controllers_.count(opened)) {
+            SDL_GameControllerClose(controller);  // the open above only added a reference
+            return 1;
+        }
+        controllers_[opened] = controller;
+        const char* name = SDL_GameControllerName(controller);
+        logMessage(LOG_TRACE, origin, "Game controller connected: %s", name ? name : "(no name)");
+        return 1;
+    }
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        // `which` is the instance id of the controller that went away.
+        const auto it = controllers_.find(event.cdevice.which);
+        if (it != controllers_.end()) {
+            SDL_GameControllerClose(it->second);
+            controllers_.erase(it);
+            logMessage(LOG_TRACE, origin, "Game controller disconnected: %d", static_cast<int>(event.cdevice.which));
+        }
+        return 1;
+    }
+    return 0;
 }
 
 int EventManager::getEventFromQueue(uint32_t type, znEvent& out) {

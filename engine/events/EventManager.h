@@ -1,10 +1,12 @@
 #pragma once
 // A thin singleton over the platform event queue: rescales mouse positions
 // to logical coordinates, takes, peeks and pushes events by type, reports
-// stale events and opens an accelerometer joystick when there is one.
+// stale events, opens an accelerometer joystick when there is one and keeps
+// every plugged-in game controller open so that its events arrive.
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 
 #include "engine/events/znEvent.h"
 
@@ -28,6 +30,12 @@ public:
     void setMousePositionCorrector(float horizontal, float vertical);
     void setupAccelerometer();
 
+    // Opens a game controller that was plugged in (also those present at
+    // start-up, which arrive the same way) and closes one that was pulled
+    // out. 1 when the event was such a device event, else 0.
+    int trackControllerDevice(const SDL_Event& event);
+    int openControllerCount() const { return static_cast<int>(controllers_.size()); }
+
     // Turns finger events into mouse events; off unless switched on.
     static void setTouchToMouse(bool on);
 
@@ -40,4 +48,5 @@ private:
     static int changeTouchInputToMouse(SDL_Event* event);
 
     SDL_Joystick* accelerometer_ = nullptr;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;  // by instance id
 };

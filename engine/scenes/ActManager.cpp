@@ -180,10 +180,23 @@ void ActManager::handleEvents() {
     WalkGuard walk(*this);
     znEvent event;
     while (events->getEventFromQueue(ANY_KIND_OF_USER_INPUT, event) == 1) {
-        for (size_t i = scenes_.size(); i-- > 0;) {
-            Scene* scene = scenes_[i].get();
-            if (scene && scene->handleEvent(event.event) == 1) break;
+        if (events->trackControllerDevice(event.event) == 1) {
+            if (event.type() == SDL_CONTROLLERDEVICEREMOVED) menuInput_.forgetController(event.event.cdevice.which);
+            continue;
         }
+        dispatchEvent(event.event);
+    }
+}
+
+void ActManager::dispatchEvent(const SDL_Event& event) {
+    WalkGuard walk(*this);
+    // Translated once: the stick's state must see each event once only.
+    const MenuAction action = menuInput_.translate(event);
+    for (size_t i = scenes_.size(); i-- > 0;) {
+        Scene* scene = scenes_[i].get();
+        if (!scene) continue;
+        if (action != MenuAction::NONE && scene->handleMenuAction(action, event) == 1) break;
+        if (scene->handleEvent(event) == 1) break;
     }
 }
 

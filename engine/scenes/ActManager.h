@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/ReturnCode.h"
+#include "engine/events/MenuInput.h"
 #include "engine/events/SceneMsgBuilder.h"
 #include "engine/scenes/ActFileSource.h"
 #include "engine/scenes/ActInfo.h"
@@ -56,8 +57,13 @@ public:
     void deleteActLoader() { actLoader.reset(); }
 
     // Offers every waiting input event to the scenes, top first, until one
-    // consumes it.
+    // consumes it. An event that means something to a menu (a key, a
+    // controller button or stick push) is offered as that menu action
+    // first, then as the event itself. Game controllers plugged in or out
+    // are opened or closed on the way.
     void handleEvents();
+    // Offers one event as handleEvents does.
+    void dispatchEvent(const SDL_Event& event);
     // One logic step: delayed messages, scene-sent messages, queued
     // messages, scene updates (top first), collision detection.
     void update(uint32_t milliseconds);
@@ -117,4 +123,5 @@ private:
     int walkDepth_ = 0;
     std::vector<size_t> pendingRemovals_;
     std::vector<std::unique_ptr<Scene>> removedDuringWalk_;
+    MenuInput menuInput_;
 };

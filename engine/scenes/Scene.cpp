@@ -10,6 +10,7 @@ Scene::~Scene() = default;
 
 int Scene::handleSceneMessage(SceneMsg&) { return 0; }
 int Scene::handleEvent(const SDL_Event&) { return 0; }
+int Scene::handleMenuAction(MenuAction, const SDL_Event&) { return 0; }
 void Scene::onObjectCollision(const CollisionRecord&) {}
 void Scene::onTileCollisions(CollisionDetectorBase&) {}
 void Scene::onCollisionCheckDone(uint32_t) {}

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/ReturnCode.h"
+#include "engine/events/MenuInput.h"
 #include "engine/objects/CollisionProps.h"
 #include "engine/objects/ObjectBase.h"
 #include "engine/scenes/SceneProps.h"
@@ -30,6 +31,10 @@ public:
     virtual int handleSceneMessage(SceneMsg& message);
     // 1 when the event was consumed.
     virtual int handleEvent(const SDL_Event& event);
+    // A key, controller button or stick push that means `action` to a menu;
+    // `event` is the input behind it. 1 when taken; otherwise the event is
+    // offered to handleEvent next.
+    virtual int handleMenuAction(MenuAction action, const SDL_Event& event);
     void onObjectCollision(const CollisionRecord& record) override;
     void onTileCollisions(CollisionDetectorBase& detector) override;
     virtual ReturnCode load(const std::string& fileName) = 0;

@@ -3,6 +3,7 @@
 #include "engine/collision/PointerHitTest.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/SceneMsg.h"
+#include "engine/objects/MenuButton.h"
 #include "engine/scenes/ActManager.h"
 
 int WindowScene::handleSceneMessage(SceneMsg& message) {
@@ -16,15 +17,70 @@ int WindowScene::handleSceneMessage(SceneMsg& message) {
 
 int WindowScene::handleEvent(const SDL_Event& event) {
     if (!props.isSet(SCENE_ENABLED)) return 0;
+    if (event.type == SDL_MOUSEMOTION) focusUnderPointer(event.motion.x, event.motion.y);
     if (objects) {
         for (ObjectBase* object : *objects) {
             if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
             if (pointerHitTest(*object, event) != 1) continue;
+            if (MenuFocus::canTakeFocus(*object)) menuFocus.focus(object);
             if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERUP) object->onClick(event);
             return 1;
         }
     }
     return props.isSet(SCENE_CATCH_ALL_INPUT) ? 1 : 0;
+}
+
+void WindowScene::focusUnderPointer(int x, int y) {
+    if (!objects) return;
+    for (ObjectBase* object : *objects) {
+        if (!object || !MenuFocus::canTakeFocus(*object)) continue;
+        if (!pointerHitsObject(*object, x, y, drawerOffset())) continue;
+        menuFocus.focus(object);
+        return;
+    }
+}
+
+int WindowScene::handleMenuAction(MenuAction action, const SDL_Event& event) {
+    if (!props.isSet(SCENE_ENABLED) || !objects) return 0;
+    switch (action) {
+        case MenuAction::NONE:
+            return 0;
+        case MenuAction::BACK: {
+            ObjectBase* back = backButton();
+            if (!back) return 0;
+            back->onClick(event);
+            return 1;
+        }
+        case MenuAction::ACTIVATE: {
+            if (ObjectBase* focused = menuFocus.focused(*objects)) {
+                focused->onClick(event);
+                return 1;
+            }
+            // Nothing is focused yet: the key is still this menu's.
+            return MenuFocus::candidates(*objects, drawerOffset()).empty() ? 0 : 1;
+        }
+        default:
+            return menuFocus.move(action, *objects, drawerOffset()) ? 1 : 0;
+    }
+}
+
+void WindowScene::update(uint32_t milliseconds) {
+    ObjectScene::update(milliseconds);
+    if (!props.isSet(SCENE_ENABLED) || !objects) return;
+    // The same reaction the pointer resting on a button gets.
+    if (ObjectBase* focused = menuFocus.focused(*objects)) focused->onHover(SDL_Event{});
+}
+
+ObjectBase* WindowScene::backButton() {
+    if (!objects) return nullptr;
+    ObjectBase* quit = nullptr;
+    for (ObjectBase* object : *objects) {
+        auto* button = dynamic_cast<MenuButton*>(object);
+        if (!button || !MenuFocus::canTakeFocus(*button)) continue;
+        if (button->sceneMessage && button->sceneMessage->id.id == SCENE_MSG_CLOSE_SCENE.id) return button;
+        if (!quit && button->event.type() == SDL_QUIT) quit = button;
+    }
+    return quit;
 }
 
 int WindowScene::pointerHitTest(ObjectBase& object, const SDL_Event& event) const {

@@ -1,5 +1,6 @@
 // The launcher on its bundled data in a real window, driven with real mouse
-// input through the X server (xdotool) and checked on screenshots.
+// and keyboard input through the X server (xdotool) and checked on
+// screenshots.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -72,6 +73,24 @@ std::string languageShown(const Screenshot& s) {
     return "unknown";
 }
 
+// Layout of the bundled menu (logical pixels = window pixels): the five
+// entries' top edges, and where the focused look (a gold frame) shows.
+constexpr int kEntryTop[5] = {201, 263, 325, 387, 449};
+constexpr int kEntryFrameX = 480, kSwitchFrameX = 870, kSwitchFrameY = 494;
+
+// Which button shows the focused look: 0-4 the entries, 5 the language
+// switch, -1 none, -2 more than one.
+int focusShown(const Screenshot& s) {
+    int found = -1;
+    auto check = [&](int index, int x, int y) {
+        if (!near(s.at(x, y), 255, 208, 110)) return;
+        found = found == -1 ? index : -2;
+    };
+    for (int i = 0; i < 5; ++i) check(i, kEntryFrameX, kEntryTop[i] + 1);
+    check(5, kSwitchFrameX, kSwitchFrameY);
+    return found;
+}
+
 class LauncherWindow {
 public:
     explicit LauncherWindow(const fs::path& dir) : dir_(dir) {
@@ -110,6 +129,26 @@ public:
         std::this_thread::sleep_for(150ms);
         shell("xdotool click 1");
         std::this_thread::sleep_for(400ms);
+    }
+    // Presses keys (xdotool names, e.g. "Down" or "shift+Tab") with the
+    // keyboard focus on the window.
+    void keys(const std::string& names) {
+        shell("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool key --delay 120 " + names);
+        std::this_thread::sleep_for(200ms);
+    }
+    void movePointerAway() { shell("xdotool mousemove 1270 1015"); }
+    // The focus shown once the menu has settled; -3 when no screenshot
+    // could be taken in 15 s.
+    int settledFocus(int expected, const std::string& keepAs = "") const {
+        int shown = -3;
+        for (int i = 0; i < 30; ++i) {
+            const Screenshot shot = screenshot();
+            shown = shot.valid() ? focusShown(shot) : -3;
+            if (shown == expected) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        if (!keepAs.empty()) screenshot(keepAs);
+        return shown;
     }
     Screenshot screenshot(const std::string& keepAs = "") const {
         const fs::path raw = dir_ / "shot.rgb";
@@ -198,6 +237,79 @@ TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
         again.click(kQuitX, kQuitY);
         EXPECT_EQ(again.waitForExit(10s), 0);
     }
+    fs::remove_all(dir);
+}
+
+// The whole menu without the mouse: arrows, Tab and Shift+Tab move the
+// focus (the language switch included), Return, keypad Enter and Space
+// choose, Escape quits as the quit entry does and saves the language.
+TEST(LauncherMenuWindow, KeyboardOnly) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    if (shell("command -v xdotool").empty() || shell("command -v import").empty()) GTEST_SKIP() << "needs xdotool and imagemagick";
+    const char* root = std::getenv("TG_REPO_ROOT");
+    ASSERT_NE(root, nullptr);
+
+    const fs::path dir = fs::temp_directory_path() / ("tg_keys_e2e_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(root) / "resources", dir / "resources", fs::copy_options::recursive);
+    fs::copy_file(TG_LAUNCHER_PATH, dir / "tg-launcher");
+    // Stand-ins for every game of both menus, each noting how it was started.
+    for (const char* program : {"TavikGame/TavikGame.EXE", "TavikMolvarPelodin/Pelodin.EXE", "TavikMolvar/TavikMolvar.EXE",
+                                "EngTavikGame/TavikGame.EXE", "EngTavikMolvarPelodin/Pelodin.EXE", "EngTavikMolvar/TavikMolvar.EXE"}) {
+        const fs::path game = dir / program;
+        fs::create_directories(game.parent_path());
+        std::ofstream(game) << "#!/bin/sh\necho \"$0\" >> \"$(dirname \"$0\")/../started.txt\"\n";
+        fs::permissions(game, fs::perms::owner_all);
+    }
+    auto waitForStart = [&](const std::string& expected) {
+        for (int i = 0; i < 200 && readAll(dir / "started.txt") != expected; ++i) std::this_thread::sleep_for(50ms);
+        return readAll(dir / "started.txt");
+    };
+
+    {
+        LauncherWindow launcher(dir);
+        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors();
+        launcher.movePointerAway();
+        EXPECT_EQ(launcher.settledLanguage("HUN"), "HUN");
+        EXPECT_EQ(launcher.settledFocus(-1), -1) << "nothing is focused before the first key";
+
+        launcher.keys("Down");
+        EXPECT_EQ(launcher.settledFocus(0), 0) << "the first Down focuses the first entry";
+        launcher.keys("Down");
+        EXPECT_EQ(launcher.settledFocus(1), 1);
+        launcher.keys("Return");
+        EXPECT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\n"), "TavikMolvarPelodin/Pelodin.EXE\n");
+
+        // Tab walks on to the language switch and around; Shift+Tab back.
+        launcher.keys("Tab Tab Tab Tab");
+        EXPECT_EQ(launcher.settledFocus(5), 5);
+        launcher.keys("Tab");
+        EXPECT_EQ(launcher.settledFocus(0), 0);
+        launcher.keys("shift+Tab");
+        EXPECT_EQ(launcher.settledFocus(5), 5);
+
+        // Keypad Enter on the switch: the English menu, the switch still
+        // focused there.
+        launcher.keys("KP_Enter");
+        EXPECT_EQ(launcher.settledLanguage("ENG"), "ENG");
+        const char* keep = std::getenv("TG_SCREENSHOT_DIR");
+        EXPECT_EQ(launcher.settledFocus(5, keep ? std::string(keep) + "/menu_eng_keys.png" : ""), 5);
+
+        // Left from the switch reaches the quit entry, Up twice the third
+        // game, which Space starts.
+        launcher.keys("Left");
+        EXPECT_EQ(launcher.settledFocus(4), 4);
+        launcher.keys("Up Up");
+        EXPECT_EQ(launcher.settledFocus(2), 2);
+        launcher.keys("space");
+        EXPECT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n"),
+                  "TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n");
+
+        launcher.keys("Escape");
+        EXPECT_EQ(launcher.waitForExit(10s), 0) << launcher.errors();
+    }
+    EXPECT_EQ(readAll(dir / "language.config"), "[Config]\nlanguage = ENG\n\n") << "Escape saves the language as quitting does";
     fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/data/INIReader.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
+#include "engine/objects/ButtonObject.h"
 #include "engine/scenes/ActManager.h"
 #include "launcher/LanguageConfigFileLoader.h"
 #include "launcher/LauncherScenes.h"
@@ -201,6 +202,59 @@ TEST_F(LauncherTest, ClicksOnTheMenuReachTheButtons) {
     frame(loop);
     frame(loop);
     EXPECT_EQ(startedCommands, std::vector<std::string>{"cmd /c start EngTavikGame/TavikGame.EXE"});
+}
+
+void postKey(SDL_Keycode sym) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+int focusIndex(LauncherScene* menu) {
+    return menu && menu->objects ? menu->menuFocus.focusIndex(*menu->objects, menu->drawerOffset()) : -9;
+}
+
+// The language switch is the last stop of Tab; choosing it by key shows the
+// other menu with its switch focused. Escape clicks the quit entry, and
+// quits even where the menu has none.
+TEST_F(LauncherTest, KeysSwitchTheLanguageAndEscapeQuits) {
+    LauncherTree tree("keys");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    for (int i = 0; i < 6; ++i) postKey(SDLK_TAB);
+    frame(loop);
+    Scenes s = findScenes();
+    EXPECT_EQ(focusIndex(s.menuHun), 5);
+    postKey(SDLK_RETURN);
+    frame(loop);
+    frame(loop);
+    EXPECT_EQ(currentLanguage, "ENG");
+    expectLanguageShown("ENG");
+    EXPECT_EQ(focusIndex(s.menuEng), 5);
+    EXPECT_EQ(focusIndex(s.menuHun), -1) << "the hidden menu has no focus";
+
+    EventManager* events = EventManager::getInstance();
+    ObjectBase* quitEntry = s.menuEng->backButton();
+    ASSERT_NE(quitEntry, nullptr);
+    quitEntry->props.changeProp(CHANGED, 0);
+    postKey(SDLK_ESCAPE);
+    frame(loop);
+    frame(loop);
+    EXPECT_TRUE(events->isEventInQueue(SDL_QUIT));
+    EXPECT_TRUE(quitEntry->props.isSet(CHANGED)) << "the quit entry shows its pressed look";
+    auto* button = dynamic_cast<ButtonObject*>(quitEntry);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentAnimationName(), button->clickAnim);
+    EXPECT_TRUE(startedCommands.empty());
+
+    SDL_FlushEvent(SDL_QUIT);
+    quitEntry->props.changeProp(CLICKABLE, 0);
+    postKey(SDLK_ESCAPE);
+    frame(loop);
+    EXPECT_TRUE(events->isEventInQueue(SDL_QUIT));
+    SDL_FlushEvent(SDL_QUIT);
 }
 
 TEST_F(LauncherTest, SwitchMessagesFlipBothMenusAndBackgrounds) {
