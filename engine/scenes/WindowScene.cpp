@@ -38,6 +38,9 @@ void WindowScene::focusUnderPointer(int x, int y) {
         menuFocus.focus(object);
         return;
     }
+    // The pointer left every button: its hover look goes, as it did before
+    // keys could move the focus; the keys start again from nothing.
+    menuFocus.clear();
 }
 
 int WindowScene::handleMenuAction(MenuAction action, const SDL_Event& event) {

@@ -44,6 +44,6 @@ public:
 
 protected:
     // Focuses the object the pointer at (x, y) is over, if it can take the
-    // focus; the focus stays where it was otherwise.
+    // focus; a pointer over no such object clears the focus.
     void focusUnderPointer(int x, int y);
 };
