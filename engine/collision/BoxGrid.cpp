@@ -58,11 +58,12 @@ void BoxGrid::build() {
         return;
     }
 
-    // Cells about twice the mean box and never much smaller than the area
-    // per box: most boxes then sit in one to four cells and a cell holds a
-    // handful of boxes, whether the scene is crowded or sparse.
+    // Cells no smaller than the mean box nor than the area per box: most
+    // boxes then sit in one to four cells and a cell holds a handful of
+    // boxes, whether the scene is crowded or sparse (measured against twice
+    // the mean box, which was slower).
     const double width = maxX - minX, height = maxY - minY;
-    double cell = std::max({2.0 * sumW / double(regular), 2.0 * sumH / double(regular),
+    double cell = std::max({sumW / double(regular), sumH / double(regular),
                             std::sqrt(width * height / double(regular)), 1e-3});
     const double mostCells = 2.0 * double(regular) + 64.0;
     for (;;) {
