@@ -7,9 +7,12 @@
 //               phase would bring the detector to.
 // Every floor counts the hits it would report, so all three do the same
 // observable work; the counters show the hit numbers agree.
+// The *Density runs keep the number of objects per pixel of the N = 2,000
+// scene and grow the area with N (N = 500 .. 8,000), for the growth exponent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -25,13 +28,20 @@ constexpr float kAreaW = 1280.0f;
 constexpr float kAreaH = 720.0f;
 constexpr float kBox = 16.0f;
 
+constexpr int kDensityCount = 2000;
+
 struct Layout {
-    explicit Layout(int count) {
+    // `fixedDensity`: the area grows with the count, as many objects per
+    // pixel as kDensityCount in the base area.
+    explicit Layout(int count, bool fixedDensity = false)
+        : scale(fixedDensity ? std::sqrt(float(count) / float(kDensityCount)) : 1.0f), areaW(kAreaW * scale), areaH(kAreaH * scale) {
         std::mt19937 random(1234);
-        std::uniform_real_distribution<float> x(0.0f, kAreaW - kBox);
-        std::uniform_real_distribution<float> y(0.0f, kAreaH - kBox);
+        std::uniform_real_distribution<float> x(0.0f, areaW - kBox);
+        std::uniform_real_distribution<float> y(0.0f, areaH - kBox);
         for (int i = 0; i < count; ++i) positions.push_back({x(random), y(random)});
     }
+    float scale;
+    float areaW, areaH;
     std::vector<std::pair<float, float>> positions;
 };
 
@@ -94,8 +104,8 @@ struct Boxes {
     std::vector<uint32_t> group, collides;
 };
 
-void BM_Detector(benchmark::State& state) {
-    const Layout layout(static_cast<int>(state.range(0)));
+void runDetector(benchmark::State& state, bool fixedDensity) {
+    const Layout layout(static_cast<int>(state.range(0)), fixedDensity);
     CountingScene scene(layout);
     std::vector<CollisionScene*> scenes{&scene};
     ObjectCollisionDetector detector(scenes);
@@ -106,6 +116,9 @@ void BM_Detector(benchmark::State& state) {
     }
     state.counters["hits"] = static_cast<double>(scene.hits);
 }
+
+void BM_Detector(benchmark::State& state) { runDetector(state, false); }
+void BM_DetectorDensity(benchmark::State& state) { runDetector(state, true); }
 
 void BM_FloorAllPairs(benchmark::State& state) {
     const Layout layout(static_cast<int>(state.range(0)));
@@ -121,13 +134,13 @@ void BM_FloorAllPairs(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 
-void BM_FloorGrid(benchmark::State& state) {
-    const Layout layout(static_cast<int>(state.range(0)));
+void runFloorGrid(benchmark::State& state, bool fixedDensity) {
+    const Layout layout(static_cast<int>(state.range(0)), fixedDensity);
     const Boxes boxes(layout);
     const size_t n = boxes.left.size();
     constexpr float kCell = 64.0f;
-    const int columns = static_cast<int>(kAreaW / kCell) + 1;
-    const int rows = static_cast<int>(kAreaH / kCell) + 1;
+    const int columns = static_cast<int>(layout.areaW / kCell) + 1;
+    const int rows = static_cast<int>(layout.areaH / kCell) + 1;
     std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(columns * rows));
     int64_t hits = 0;
     for (auto _ : state) {
@@ -161,10 +174,15 @@ void BM_FloorGrid(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 
+void BM_FloorGrid(benchmark::State& state) { runFloorGrid(state, false); }
+void BM_FloorGridDensity(benchmark::State& state) { runFloorGrid(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_Detector)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorAllPairs)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorGrid)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectorDensity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorGridDensity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "runtime_ext/QuickPatch.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "runtime_ext/PatchDefinition.h"
@@ -13,7 +14,10 @@ const char* const kNothingChangedMessage = "Nothing changed!";
 namespace {
 
 // Equal blocks are skipped with memcmp, which runs at memory speed; only a
-// block that differs is walked byte by byte.
+// block that differs is walked byte by byte. Large blocks first, so that an
+// unchanged region costs few calls, then small ones inside a large block that
+// differs, so that few bytes are walked one at a time.
+constexpr std::size_t kLargeBlock = 16 * 1024;
 constexpr std::size_t kBlockSize = 512;
 
 }  // namespace
@@ -23,12 +27,32 @@ std::string buildQuickPatchDefinition(const uint8_t* baseline, const uint8_t* cu
   std::string text;
   bool haveLast = false;
   std::size_t last = 0;
-  for (std::size_t block = 0; block < size; block += kBlockSize) {
+  std::size_t next = 0;
+  while (next < size) {
+    const std::size_t block = next;
+    if (block % kLargeBlock == 0) {
+      const std::size_t largeEnd = block + kLargeBlock < size ? block + kLargeBlock : size;
+      if (std::memcmp(baseline + block, current + block, largeEnd - block) == 0) {
+        next = largeEnd;
+        continue;
+      }
+    }
     const std::size_t blockEnd = block + kBlockSize < size ? block + kBlockSize : size;
+    next = blockEnd;
     if (std::memcmp(baseline + block, current + block, blockEnd - block) == 0) {
       continue;
     }
     for (std::size_t offset = block; offset < blockEnd; ++offset) {
+      // Equal 8-byte words of a differing block are stepped over whole.
+      if ((offset - block) % 8 == 0 && offset + 8 <= blockEnd) {
+        uint64_t wordBefore = 0, wordNow = 0;
+        std::memcpy(&wordBefore, baseline + offset, 8);
+        std::memcpy(&wordNow, current + offset, 8);
+        if (wordBefore == wordNow) {
+          offset += 7;
+          continue;
+        }
+      }
       // Each byte is read once: the region may change while it is scanned.
       const uint8_t before = baseline[offset];
       const uint8_t now = current[offset];

@@ -2,11 +2,24 @@
 
 #include "engine/profiler/Profiler.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/Log.h"
 
 namespace {
+
+// Below this many participating objects a scene is walked whole: the grid
+// would cost more to build than it saves.
+constexpr size_t kGridFrom = 24;
+
+// Truncated towards zero; sizes out of the int range (or not numbers, from
+// broken data) are clamped instead of overflowing the conversion.
+int truncatedSize(float size) {
+    if (!(size > -2147483648.0f)) return size != size ? 0 : INT32_MIN;
+    if (size >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int>(size);
+}
 
 bool masksMeet(const CollisionProps& a, const CollisionProps& b) {
     return (a.collidesWithMask & b.groupMask) != 0 || (a.groupMask & b.collidesWithMask) != 0;
@@ -74,6 +87,12 @@ ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sc
                                          info.object->collisionIdleTime, props.idleTimeAfterCollision});
         snapshot.infos.push_back(info);
     }
+    snapshot.gridded = snapshot.entries.size() >= kGridFrom;
+    if (snapshot.gridded) {
+        snapshot.grid.clear();
+        for (const Entry& entry : snapshot.entries) snapshot.grid.add(PlacedBox{entry.left, entry.top, entry.right, entry.bottom});
+        snapshot.grid.build();
+    }
     return snapshot;
 }
 
@@ -120,40 +139,54 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
         }
 
         Snapshot& snapshotB = snapshotOf(j, *sceneB);
-        // Object A's values stay in locals over the inner loop; only a hit
-        // (rare) changes its idle time.
-        const Entry a = snapshotA.entries[entryA];
-        bool aReady = a.idleTime >= a.idleAfterCollision;
-        Entry* entries = snapshotB.entries.data();
         const size_t first = (j == sceneIndexA) ? entryA + 1 : 0;
-        const size_t last = snapshotB.entries.size();
-        for (size_t b = first; b < last; ++b) {
-            Entry& other = entries[b];
-            const bool bHitsA = (other.collidesWithMask & a.groupMask) != 0 && other.idleTime >= other.idleAfterCollision;
-            const bool aHitsB = aReady && (a.collidesWithMask & other.groupMask) != 0;
-            if (!bHitsA && !aHitsB) continue;
-            // Strict overlap on both axes: shared edges are no hit.
-            if (!(a.left < other.right && a.top < other.bottom && other.left < a.right && other.top < a.bottom)) continue;
-            if (bHitsA) {
-                const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
-                sceneB->onObjectCollision(CollisionRecord{snapshotB.infos[b].index, infoA.object, infoA.x, infoA.y});
-                setIdleTime(other, snapshotB.infos[b], 0);
-            }
-            if (aHitsB) {
-                const ObjectPositionInfo& infoB = snapshotB.infos[b];
-                sceneA.onObjectCollision(CollisionRecord{static_cast<int32_t>(indexA), infoB.object, infoB.x, infoB.y});
-                setIdleTime(snapshotA.entries[entryA], snapshotA.infos[entryA], 0);
-                aReady = a.idleAfterCollision == 0;
+        if (snapshotB.gridded) {
+            // Only overlapping objects can hit; the grid hands them over in
+            // index order, so hooks run in the order of a walk over all.
+            const Entry& a = snapshotA.entries[entryA];
+            snapshotB.grid.query(PlacedBox{a.left, a.top, a.right, a.bottom}, first, candidates_);
+            for (uint32_t b : candidates_) testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
+        } else {
+            const Entry a = snapshotA.entries[entryA];
+            const Entry* entries = snapshotB.entries.data();
+            for (size_t b = first, last = snapshotB.entries.size(); b < last; ++b) {
+                const Entry& other = entries[b];
+                // Strict overlap on both axes: shared edges are no hit.
+                if (a.left < other.right && a.top < other.bottom && other.left < a.right && other.top < a.bottom)
+                    testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
             }
         }
         sceneA.onCollisionCheckDone(indexA);
     }
 }
 
+// Both directions of one overlapping pair: object B against object A
+// (reported to scene B), then A against B (reported to scene A).
+void ObjectCollisionDetector::testOverlappingPair(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB,
+                                                  Snapshot& snapshotB, size_t entryB) {
+    Entry& a = snapshotA.entries[entryA];
+    Entry& other = snapshotB.entries[entryB];
+    if (other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0) {
+        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+        sceneB.onObjectCollision(CollisionRecord{snapshotB.infos[entryB].index, infoA.object, infoA.x, infoA.y});
+        setIdleTime(other, snapshotB.infos[entryB], 0);
+    }
+    if (a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0) {
+        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+        const ObjectPositionInfo& infoB = snapshotB.infos[entryB];
+        sceneA.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
+        setIdleTime(a, snapshotA.infos[entryA], 0);
+    }
+}
+
 void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB) {
     Entry& a = snapshotA.entries[entryA];
     const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
-    sceneB.collectCollisionTiles(a.left, a.top, static_cast<int>(a.right - a.left), static_cast<int>(a.bottom - a.top));
+    // The size comes from the hitbox itself: the placed corners' difference
+    // can round to a different whole pixel.
+    const Hitbox& boxA = *currentHitbox(*infoA.object);
+    sceneB.collectCollisionTiles(a.left, a.top, truncatedSize(boxA.bottomRight.x - boxA.topLeft.x),
+                                 truncatedSize(boxA.bottomRight.y - boxA.topLeft.y));
     tileHits_.clear();
     const uint32_t count = sceneB.getObjectCount();
     for (uint32_t m = 0; m < count; ++m) {

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/collision/BoxGrid.h"
 #include "engine/collision/CollisionScene.h"
 #include "engine/media/Hitbox.h"
 
@@ -57,6 +58,10 @@ private:
         bool built = false;
         std::vector<Entry> entries;
         std::vector<ObjectPositionInfo> infos;  // parallel to entries
+        // The entries' boxes, gridded when the scene has enough of them to
+        // make the grid pay.
+        bool gridded = false;
+        BoxGrid grid;
     };
 
     template <typename T>
@@ -70,6 +75,8 @@ private:
     static void outlineForProfiler(const ObjectPositionInfo& info);
     Snapshot& snapshotOf(size_t sceneIndex, CollisionScene& scene);
     void checkObject(size_t sceneIndexA, CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA);
+    void testOverlappingPair(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB, Snapshot& snapshotB,
+                             size_t entryB);
     void checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB);
     static void setIdleTime(Entry& entry, ObjectPositionInfo& info, uint32_t value);
 
@@ -80,4 +87,5 @@ private:
     // Per scene of the pass (index - end scene index), reused between
     // passes to keep allocations out of the step.
     std::vector<Snapshot> snapshots_;
+    std::vector<uint32_t> candidates_;  // scratch for grid queries
 };

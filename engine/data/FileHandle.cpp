@@ -60,6 +60,13 @@ ReturnCode FileHandle::readAll() {
     return 0;
 }
 
+int64_t FileHandle::streamSize() const { return stream_ ? SDL_RWsize(stream_) : -1; }
+
+size_t FileHandle::readSome(char* into, size_t capacity) {
+    if (!stream_ || capacity == 0) return 0;
+    return SDL_RWread(stream_, into, 1, capacity);
+}
+
 std::string_view FileHandle::readLine() {
     if (!data_ || position_ >= size_) return {};
     const char* start = data_.get() + position_;

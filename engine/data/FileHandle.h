@@ -34,6 +34,12 @@ public:
     uint64_t getPosition() const { return position_; }
     const char* getData() const { return data_.get(); }
 
+    // Streaming instead of readAll: the stream's size (-1 when unknown), and
+    // up to `capacity` bytes from the stream into `into`, returning how many
+    // arrived (0 at the end or on a failure).
+    int64_t streamSize() const;
+    size_t readSome(char* into, size_t capacity);
+
     // The bytes from the read position up to and including the next LF, or
     // to the end of the data; the view stays valid while the handle lives.
     std::string_view readLine();

@@ -1,7 +1,11 @@
 #include "engine/data/INIParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
@@ -24,14 +28,12 @@ ReturnCode INIParser::parseText(const std::string& name, std::string_view text, 
     sectionOrder_ = &sectionOrder;
     keylessSections_ = keylessSections;
     logMessage(LOG_TRACE, "INIParser::parseFile", "Opening file: %s", name.c_str());
-    ReturnCode result = rc::FILE_NOT_READ;
-    if (std::unique_ptr<FileHandle> file = FileHandle::fromContents(text); file && file->getError() == 0) {
-        resetState();
-        result = processFile(*file);
-    }
-    if (result == rc::END_OF_FILE) result = rc::OK;
+    // Parsed where it lies: no copy of the text.
+    resetState();
+    processLines(text);
+    dropEmptyLastSection();
     logMessage(LOG_TRACE, "INIParser::parseFile", "File closed: %s", name.c_str());
-    return result;
+    return rc::OK;
 }
 
 ReturnCode INIParser::doParsing(const std::string& path) {
@@ -47,19 +49,78 @@ ReturnCode INIParser::doParsing(const std::string& path) {
 
 ReturnCode INIParser::processFile(FileHandle& file) {
     if (!file.hasData()) {
-        const ReturnCode read = file.readAll();
+        const ReturnCode read = processStream(file);
         if (read != 0) return read;
-    }
-    while (!file.atEnd()) {
-        const std::string_view rawLine = file.readLine();
-        currentLine_ = rawLine;
-        if (processRawLine(rawLine) != 0) {
-            const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());
-            logMessage(LOG_ERROR, "INIParser::processFile", "Error in line: %.*s", shown, rawLine.data());
-        }
+    } else {
+        processLines(std::string_view(file.getData(), static_cast<size_t>(file.getSize())));
     }
     dropEmptyLastSection();
     return rc::END_OF_FILE;
+}
+
+// The file is read in blocks, so that parsing a file needs no more memory
+// than its document (and one block) and the parse overlaps the reading. A
+// line cut by a block's end waits in `pending` for the rest of it.
+ReturnCode INIParser::processStream(FileHandle& file) {
+    constexpr size_t kBlock = 64 * 1024;
+    const int64_t size = file.streamSize();
+    if (size < 0 || static_cast<uint64_t>(size) > std::numeric_limits<uint32_t>::max()) return rc::FILE_NOT_READ;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+    if (!block) return rc::FILE_NOT_READ;
+    std::string pending;
+    uint64_t left = static_cast<uint64_t>(size);
+    while (left > 0) {
+        const size_t got = file.readSome(block.get(), static_cast<size_t>(std::min<uint64_t>(left, kBlock)));
+        if (got == 0) {
+            // Fewer bytes than the file's size: the file is not read, and a
+            // document of its first part is no document of it.
+            discardDocument();
+            return rc::FILE_NOT_READ;
+        }
+        left -= got;
+        std::string_view text(block.get(), got);
+        const size_t lastBreak = text.rfind('\n');
+        if (lastBreak == std::string_view::npos) {
+            pending.append(text);
+            continue;
+        }
+        if (!pending.empty()) {
+            const size_t firstBreak = text.find('\n');
+            pending.append(text.substr(0, firstBreak + 1));
+            processOneLine(pending);
+            pending.clear();
+            text.remove_prefix(firstBreak + 1);
+        }
+        const size_t whole = lastBreak + 1 - (got - text.size());
+        processLines(text.substr(0, whole));
+        pending.assign(text.substr(whole));
+    }
+    if (!pending.empty()) processOneLine(pending);
+    return 0;
+}
+
+void INIParser::processLines(std::string_view text) {
+    while (!text.empty()) {
+        const void* lf = std::memchr(text.data(), '\n', text.size());
+        const size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+        processOneLine(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
+void INIParser::processOneLine(std::string_view rawLine) {
+    currentLine_ = rawLine;
+    if (processRawLine(rawLine) != 0) {
+        const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());
+        logMessage(LOG_ERROR, "INIParser::processFile", "Error in line: %.*s", shown, rawLine.data());
+    }
+}
+
+void INIParser::discardDocument() {
+    sections_->clear();
+    sectionOrder_->clear();
+    if (keylessSections_) keylessSections_->clear();
+    resetState();
 }
 
 ReturnCode INIParser::processRawLine(std::string_view rawLine) {

@@ -32,6 +32,10 @@ public:
 private:
     ReturnCode doParsing(const std::string& path);
     ReturnCode processFile(FileHandle& file);
+    ReturnCode processStream(FileHandle& file);
+    void processLines(std::string_view text);
+    void processOneLine(std::string_view rawLine);
+    void discardDocument();
     ReturnCode processRawLine(std::string_view rawLine);
     ReturnCode processLine(std::string_view line);
     ReturnCode processSectionLine(std::string_view line);

@@ -52,6 +52,14 @@ OrderedDrawer::Queue* OrderedDrawer::queue(int32_t queueId) {
     return &queues_[static_cast<size_t>(queueId)];
 }
 
+uint32_t OrderedDrawer::findSlot(Queue& q, ObjectBase* object) {
+    const uint32_t next = q.lastFound + 1;  // wraps to 0 from kNoSlot
+    if (next < q.slots.size() && q.slots[next].object == object) return q.lastFound = next;
+    const auto known = q.slotOf.find(object);
+    if (known == q.slotOf.end()) return kNoSlot;
+    return q.lastFound = known->second;
+}
+
 // A fresh stamp puts the object behind every object with its y or less and
 // before the first greater one: where a new insertion would go, and also
 // where it stands when it passed no neighbour.
@@ -139,9 +147,8 @@ void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
     if (static_cast<size_t>(queueId) >= queues_.size()) queues_.resize(static_cast<size_t>(queueId) + 1);
     Queue& q = queues_[static_cast<size_t>(queueId)];
     // An object is in a queue once; inserting it again re-sorts it.
-    auto known = q.slotOf.find(object);
-    if (known != q.slotOf.end()) {
-        restamp(q, known->second);
+    if (const uint32_t known = findSlot(q, object); known != kNoSlot) {
+        restamp(q, known);
         return;
     }
     uint32_t slot = 0;
@@ -176,12 +183,12 @@ void OrderedDrawer::draw(SDL_Renderer* renderer) {
 
 void OrderedDrawer::objectMoved(int32_t queueId, ObjectBase* object) {
     Queue* q = queue(queueId);
-    auto known = q ? q->slotOf.find(object) : std::unordered_map<ObjectBase*, uint32_t>::iterator{};
-    if (!q || known == q->slotOf.end()) {
+    const uint32_t known = q && object ? findSlot(*q, object) : kNoSlot;
+    if (known == kNoSlot) {
         logMessage(LOG_ERROR, "OrderedDrawer::objectMoved", "Not all the task have been finished!");
         return;
     }
-    restamp(*q, known->second);
+    restamp(*q, known);
 }
 
 void OrderedDrawer::objectDeleted(int32_t queueId, ObjectBase* object) {

@@ -72,7 +72,12 @@ private:
         uint64_t firstUnsortedStamp = 0;  // stamps from here on came after the last sort
         std::vector<uint32_t> scratchRanks;  // per slot, reused by each sort
         int32_t drawn = 0;
+        // The slot found last: objects are mostly moved in the order they
+        // were queued, so the next slot is tried before the hash lookup.
+        uint32_t lastFound = UINT32_MAX;
     };
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    static uint32_t findSlot(Queue& q, ObjectBase* object);
     Queue* queue(int32_t queueId);
     void restamp(Queue& q, uint32_t slot);
     void sortQueue(Queue& q);

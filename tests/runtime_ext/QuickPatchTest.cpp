@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "runtime_ext/PatchDefinition.h"
@@ -67,6 +69,48 @@ TEST(QuickPatchTest, MessageTexts) {
             "Quick patch definition, copied to clipboard:\r\n\r\n401010,AA\r\n\r\n9 characters");
   EXPECT_EQ(oriel::quickPatchMessage("401010,AA", true),
             "Quick patch definition (reverse), copied to clipboard:\r\n\r\n401010,AA\r\n\r\n9 characters");
+}
+
+// The scan skips equal stretches in large and small blocks and 8-byte
+// words; whatever the region's size and wherever the changes fall (on block
+// and word edges, at both ends, in long runs), the text must be that of a
+// plain walk over every byte.
+TEST(QuickPatchTest, SkippingEqualStretchesFindsEveryChangedByte) {
+  const auto plainWalk = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+    std::string text;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i] == now[i]) continue;
+      if (i == 0 || before[i - 1] == now[i - 1]) {
+        if (!text.empty()) text.push_back(',');
+        oriel::appendHexAddress(text, static_cast<uint32_t>(kAddress + i));
+        text.push_back(',');
+      }
+      oriel::appendHexByte(text, now[i]);
+    }
+    return text;
+  };
+  std::mt19937 random(99);
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{16 * 1024}, std::size_t{3 * 16 * 1024 + 1234},
+                           std::size_t{0x20005}}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
+      std::vector<uint8_t> baseline(size);
+      for (uint8_t& b : baseline) b = static_cast<uint8_t>(random());
+      std::vector<uint8_t> current = baseline;
+      const int changes = round % 5 == 0 ? 0 : 1 + static_cast<int>(random() % 12);
+      for (int c = 0; c < changes; ++c) {
+        // Near a block or word edge as often as anywhere.
+        std::size_t at = random() % size;
+        if (c % 3 == 0) at = (at / 512) * 512 + (random() % 2 ? 0 : 511);
+        if (c % 3 == 1) at = (at / (16 * 1024)) * 16 * 1024 + (random() % 2 ? 7 : 8);
+        const std::size_t run = 1 + random() % (c % 4 == 0 ? 40 : 3);
+        for (std::size_t k = at; k < at + run && k < size; ++k) current[k] ^= static_cast<uint8_t>(1 + random() % 255);
+      }
+      if (round == 1) current[size - 1] ^= 0x01;
+      ASSERT_EQ(oriel::buildQuickPatchDefinition(baseline.data(), current.data(), size, kAddress, false),
+                plainWalk(baseline, current));
+    }
+  }
 }
 
 }  // namespace

@@ -185,4 +185,42 @@ TEST(INIParser, VeryLongLinesAndValuesAreKeptWhole) {
     EXPECT_EQ(doc.sections.at("S").at(longKey), longValue + "\n" + longValue);
 }
 
+// Files are read in blocks; lines cut by a block's end (short ones, ones
+// longer than a block, a CR LF pair split in two, a last line without LF)
+// must come out as from the same text parsed in memory.
+TEST(INIParser, FilesParseAsTheirTextWhereverTheBlocksEnd) {
+    constexpr size_t kBlock = 64 * 1024;
+    const std::string big(3 * kBlock + 17, 'v');
+    std::string crlfAtEdge = "[S]\n";
+    crlfAtEdge += "pad = " + std::string(kBlock - crlfAtEdge.size() - 7, 'p') + "\r\n";  // CR last in the block
+    crlfAtEdge += "after = 1\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 20000; ++i) {
+        manyLines += i % 500 == 0 ? "[Section" + std::to_string(i) + "]\n" : "key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\n";
+        if (i % 7 == 0) manyLines += "   continued " + std::to_string(i) + "\n";
+    }
+    const std::string texts[] = {
+        crlfAtEdge,
+        "[S]\nlong = " + big + "\n  " + big + "\nnext = 2\n",
+        "[S]\nk = " + std::string(kBlock - 8, 'x'),  // ends without LF right at the block's end
+        crlf(manyLines) + "tail = no newline",
+    };
+    tgtest::ScopedWorkDir dir;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        dir.write("blocks.ini", text);
+        Document fromFile;
+        IniSectionOrder keyless, keylessFromText;
+        fromFile.result = INIParser().parseFile("blocks.ini", fromFile.sections, fromFile.order, &keyless);
+        Document fromText;
+        fromText.result = INIParser().parseText("blocks.ini", text, fromText.sections, fromText.order, &keylessFromText);
+        EXPECT_EQ(fromFile.result, 0);
+        EXPECT_EQ(fromText.result, 0);
+        EXPECT_FALSE(fromFile.sections.empty());
+        EXPECT_EQ(fromFile.order, fromText.order);
+        EXPECT_EQ(fromFile.sections, fromText.sections);
+        EXPECT_EQ(keyless, keylessFromText);
+    }
+}
+
 }  // namespace

@@ -199,6 +199,16 @@ TEST_F(OrderedDrawerTest, OrderFollowsTheRuleThroughFewAndManyMoves) {
                 e.stamp = clock++;
             }
         }
+        // Scenes move their objects in list order, which the queue guesses
+        // from its last lookup; freed and reused slots must not mislead it.
+        if (round % 4 == 1) {
+            for (Entry& e : entries) {
+                if (!e.queued || random() % 3 == 0) continue;
+                e.object->setPosition(0, static_cast<float>(random() % 10));
+                queues->objectMoved(0, e.object.get());
+                e.stamp = clock++;
+            }
+        }
         ASSERT_EQ(queues->queueContents(0), expected());
     }
 }
