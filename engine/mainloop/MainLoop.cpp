@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
@@ -22,6 +23,7 @@
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
+#include "engine/scenes/ObjectScene.h"
 #include "engine/scenes/OrderedDrawer.h"
 #include "engine/tiles/ScrollableTiledScene.h"
 #include "engine/tiles/StaticTiledScene.h"
@@ -241,6 +243,9 @@ void MainLoop::renderTargetsReset(bool deviceLost) {
     logMessage(LOG_TRACE, "MainLoop::renderTargetsReset", deviceLost ? "Render device reset; pictures are made anew."
                                                                      : "Render targets reset; pictures are made anew.");
     if (deviceLost && renderer_) createScreenTexture();
+    if (deviceLost && backdrop_) SDL_DestroyTexture(backdrop_);
+    if (deviceLost) backdrop_ = nullptr;
+    backdropDepth_ = 0;
     if (ActManager* acts = ActManager::getInstance()) {
         for (size_t i = 0; i < acts->sceneCount(); ++i)
             if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(deviceLost);
@@ -267,7 +272,50 @@ bool MainLoop::sceneListChanged() {
     return changed;
 }
 
+namespace {
+// Frames a bottom scene must stay unchanged before it is composed into the
+// backdrop.
+constexpr uint64_t kSteadyFrames = 30;
+
+// A scene that draws through the ordered queues may draw other scenes'
+// objects too: it is never composed into the backdrop.
+bool cacheable(Scene* scene) {
+    auto* objects = dynamic_cast<ObjectScene*>(scene);
+    return !objects || !objects->drawer || objects->drawer->kind() != ObjectDrawerDrawMethodEnum::ORDERED;
+}
+}  // namespace
+
+size_t MainLoop::steadyBottomScenes(size_t count) const {
+    size_t depth = 0;
+    while (depth < count && depth < changedAt_.size() && frameNumber_ - changedAt_[depth] >= kSteadyFrames &&
+           cacheable(ActManager::getInstance()->sceneAt(depth)))
+        ++depth;
+    return depth;
+}
+
+void MainLoop::composeBackdrop(size_t depth) {
+    if (!backdrop_) {
+        backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+        if (!backdrop_) return;
+        // Copied over the screen instead of clearing it and drawing those
+        // scenes: it replaces what is there.
+        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    }
+    ActManager* acts = ActManager::getInstance();
+    SDL_SetRenderTarget(renderer_, backdrop_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < depth; ++i) {
+        Scene* scene = acts->sceneAt(i);
+        if (!scene) continue;
+        scene->draw();
+        scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
+    }
+    backdropDepth_ = depth;
+}
+
 void MainLoop::drawFrame() {
+    ++frameNumber_;
     // Nobody sees a hidden window; it is drawn whole when it shows again.
     if (windowHidden()) {
         redrawAll_ = true;
@@ -279,15 +327,27 @@ void MainLoop::drawFrame() {
     ScreenDamage damage;
     // Without a screen texture the frame is drawn into the window, whose
     // content after a present is undefined.
-    if (sceneListChanged() || !changeTracking_ || redrawAll_ || !screenTexture_ || (profiler && profiler->displayOn)) damage.addAll();
-    for (size_t i = 0; i < count && !damage.all(); ++i) {
+    const bool listChanged = sceneListChanged();
+    if (listChanged || !changeTracking_ || redrawAll_ || !screenTexture_ || (profiler && profiler->displayOn)) damage.addAll();
+    if (listChanged || changedAt_.size() != count) changedAt_.assign(count, frameNumber_);
+    // The lowest scene that changed; everything below it looks as before.
+    size_t lowest = damage.all() ? 0 : count;
+    for (size_t i = 0; i < count; ++i) {
         Scene* scene = acts->sceneAt(i);
         if (!scene) continue;
+        ScreenDamage own;
         const int8_t visible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
         if (scene->drawnVisible != visible)
+            own.addAll();
+        else
+            scene->collectDamage(own);
+        if (own.empty()) continue;
+        changedAt_[i] = frameNumber_;
+        lowest = std::min(lowest, i);
+        if (own.all())
             damage.addAll();
         else
-            scene->collectDamage(damage);
+            damage.add(own.bounds());
     }
     if (damage.empty()) return;
 
@@ -296,20 +356,29 @@ void MainLoop::drawFrame() {
     if (!damage.all() && !SDL_IntersectRect(&damage.bounds(), &screen, &area)) return;  // all of it off screen
     const bool partial = !SDL_RectEquals(&area, &screen);
 
+    // Steady bottom scenes are kept composed in the backdrop: a frame copies
+    // it instead of drawing them again.
+    if (!changeTracking_ || redrawAll_ || lowest < backdropDepth_) backdropDepth_ = 0;
+    if (changeTracking_ && !redrawAll_ && screenTexture_) {
+        const size_t steady = std::min(steadyBottomScenes(count), lowest);
+        if (steady > backdropDepth_) composeBackdrop(steady);
+    }
+
     SDL_SetRenderTarget(renderer_, screenTexture_);
-    if (partial) {
+    SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
+    if (backdropDepth_ > 0) {
+        SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+    } else if (partial) {
         // A fill that replaces pixels clears as SDL_RenderClear would.
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         SDL_GetRenderDrawBlendMode(renderer_, &blend);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderSetClipRect(renderer_, &area);
         SDL_RenderFillRect(renderer_, &area);
         SDL_SetRenderDrawBlendMode(renderer_, blend);
     } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = backdropDepth_; i < count; ++i) {
         Scene* scene = acts->sceneAt(i);
         if (!scene) continue;
         // A scene that switched targets and back without restoring the clip
@@ -403,6 +472,8 @@ void MainLoop::updateLogic(uint32_t elapsed) {
 }
 
 MainLoop::~MainLoop() {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     screenTexture_ = nullptr;
     limiter_.reset();

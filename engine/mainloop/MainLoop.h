@@ -60,6 +60,8 @@ public:
     void redrawEverything() { redrawAll_ = true; }
     // Frames drawn and presented since start-up.
     uint64_t presentedFrames() const { return presentedFrames_; }
+    // How many bottom scenes the cached backdrop holds (0: none in use).
+    size_t backdropDepth() const { return backdropDepth_; }
     // Render-target textures lost their pictures (deviceLost: the textures
     // are gone too): every cached picture is made anew.
     void renderTargetsReset(bool deviceLost);
@@ -97,6 +99,10 @@ protected:
     void presentScreen();
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
+    // How many scenes from the bottom have not changed for a while.
+    size_t steadyBottomScenes(size_t count) const;
+    // Draws the bottom `depth` scenes into the backdrop.
+    void composeBackdrop(size_t depth);
     // Scene types of the engine's own layers, registered at start-up.
     void registerEngineSceneTypes();
     // One logic step of the given length for every scene.
@@ -116,4 +122,10 @@ protected:
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;
     std::vector<int32_t> drawnSceneIds_;
+    uint64_t frameNumber_ = 0;
+    // Per scene (list order): the frame it last looked different in.
+    std::vector<uint64_t> changedAt_;
+    // The bottom scenes composed once, copied while they stay unchanged.
+    SDL_Texture* backdrop_ = nullptr;
+    size_t backdropDepth_ = 0;
 };

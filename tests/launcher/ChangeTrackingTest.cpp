@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ void postMouse(uint32_t type, int x, int y) {
 struct Session {
     std::vector<uint64_t> frames;
     uint64_t presented = 0;
+    size_t deepestBackdrop = 0;
 };
 
 // The frame of the launcher's loop without the frame-rate wait.
@@ -65,6 +67,7 @@ void frame(TGLAUNCHER_MainLoop& loop, uint32_t elapsed, Session& session) {
     loop.updateLogic(elapsed);
     loop.processActChanges();
     session.frames.push_back(windowHash(loop.window()));
+    session.deepestBackdrop = std::max(session.deepestBackdrop, loop.backdropDepth());
 }
 
 Session runSession(bool tracking) {
@@ -110,6 +113,9 @@ TEST(ChangeTracking, ShowsExactlyWhatAFullRedrawShows) {
     EXPECT_EQ(full.presented, full.frames.size());
     EXPECT_LT(tracked.presented, full.presented * 3 / 4);
     EXPECT_GT(tracked.presented, 0u);
+    // The pictures below the mist were copied from the backdrop for a while.
+    EXPECT_EQ(tracked.deepestBackdrop, 2u);
+    EXPECT_EQ(full.deepestBackdrop, 0u);
 }
 
 TEST(ChangeTracking, AHiddenWindowDrawsNothingWhileTheMenuKeepsRunning) {
