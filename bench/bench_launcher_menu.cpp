@@ -5,7 +5,8 @@
 //     a bare window and renderer and presenting one cleared frame.
 //   IdleMenuFrame: one frame of the menu with nothing happening (draw,
 //     input, logic, sound; no frame-rate wait), against the floor of a
-//     cleared and presented frame of the same size.
+//     cleared and presented frame of the same size; IdleMenuFrameRedrawingAll
+//     is the same frame drawn whole every time.
 // Run from the repository root (the folder holding resources/); ./dev bench
 // does. Reports medians over repetitions, and the resident memory of the
 // process with the menu loaded.
@@ -71,13 +72,17 @@ void BM_Floor_BareWindowFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_Launcher_IdleMenuFrame(benchmark::State& state) {
+// The idle frame as the launcher runs it (drawing what changed: the mist
+// moves a pixel every six frames or so), and redrawing everything each
+// frame as a reference.
+void idleMenuFrames(benchmark::State& state, bool changeTracking) {
     useSoftwareRenderer();
     TGLAUNCHER_MainLoop loop;
     if (loop.initStatus() != MAINLOOP_OK) {
         state.SkipWithError("start-up failed");
         return;
     }
+    loop.setChangeTracking(changeTracking);
     loop.drawFrame();
     loop.updateLogic(16);  // the language message shows one menu
     for (auto _ : state) {
@@ -87,8 +92,15 @@ void BM_Launcher_IdleMenuFrame(benchmark::State& state) {
         loop.updateLogic(16);
     }
     state.counters["rss_MB"] = residentMegabytes();
+    state.counters["presented_per_frame"] = benchmark::Counter(static_cast<double>(loop.presentedFrames()),
+                                                                benchmark::Counter::kAvgIterations);
 }
+
+void BM_Launcher_IdleMenuFrame(benchmark::State& state) { idleMenuFrames(state, true); }
 BENCHMARK(BM_Launcher_IdleMenuFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Launcher_IdleMenuFrameRedrawingAll(benchmark::State& state) { idleMenuFrames(state, false); }
+BENCHMARK(BM_Launcher_IdleMenuFrameRedrawingAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Floor_ClearAndPresentFrame(benchmark::State& state) {
     useSoftwareRenderer();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameRateLimiter.h"
 #include "engine/events/znEvent.h"
@@ -48,7 +49,22 @@ public:
     void setRenderLogicalSize();
     void initTTFPlugin();
 
+    // Draws and presents the frame when something visible changed since the
+    // frame last presented: only the changed area of the screen texture is
+    // drawn again (everything after an expose, a resize, a render-target
+    // reset or an act change). A hidden or minimised window draws nothing.
     void drawFrame();
+    // Off: every frame is drawn whole and presented (for comparisons).
+    void setChangeTracking(bool on) { changeTracking_ = on; }
+    // The next frame is drawn whole.
+    void redrawEverything() { redrawAll_ = true; }
+    // Frames drawn and presented since start-up.
+    uint64_t presentedFrames() const { return presentedFrames_; }
+    // How many bottom scenes the cached backdrop holds (0: none in use).
+    size_t backdropDepth() const { return backdropDepth_; }
+    // Render-target textures lost their pictures (deviceLost: the textures
+    // are gone too): every cached picture is made anew.
+    void renderTargetsReset(bool deviceLost);
     // The act manager offers the waiting input events to its scenes.
     void dispatchInput();
     void updateLogic(uint32_t elapsed);
@@ -73,6 +89,20 @@ public:
 
 protected:
     int platformSetup();
+    // Reacts to one window event: exposes, size changes and showing again
+    // redraw everything.
+    void onWindowEvent(const SDL_WindowEvent& event);
+    bool windowHidden() const;
+    // The logical-size texture every frame is composed in.
+    void createScreenTexture();
+    // Window: cleared (bars included), the screen texture copied, presented.
+    void presentScreen();
+    // The scene list differs from the one drawn last.
+    bool sceneListChanged();
+    // How many scenes from the bottom have not changed for a while.
+    size_t steadyBottomScenes(size_t count) const;
+    // Draws the bottom `depth` scenes into the backdrop.
+    void composeBackdrop(size_t depth);
     // Scene types of the engine's own layers, registered at start-up.
     void registerEngineSceneTypes();
     // One logic step of the given length for every scene.
@@ -88,4 +118,14 @@ protected:
     SDL_Texture* screenTexture_ = nullptr;
     LogicStepper stepper_;
     TickSource* tickSource_ = &systemTickSource();
+    bool changeTracking_ = true;
+    bool redrawAll_ = true;
+    uint64_t presentedFrames_ = 0;
+    std::vector<int32_t> drawnSceneIds_;
+    uint64_t frameNumber_ = 0;
+    // Per scene (list order): the frame it last looked different in.
+    std::vector<uint64_t> changedAt_;
+    // The bottom scenes composed once, copied while they stay unchanged.
+    SDL_Texture* backdrop_ = nullptr;
+    size_t backdropDepth_ = 0;
 };

@@ -53,6 +53,7 @@ void AnimObject::resetAnimationPosition() {
         return;
     }
     const znAnimSprite* animation = currentAnimation->second;
+    const znSprite* shownBefore = sprite;
     elapsed = 0.0;
     currentFrame = animation->getFrame(0);
     sprite = currentFrame ? animation->getSprite(currentFrame->spriteNumber) : nullptr;
@@ -60,7 +61,9 @@ void AnimObject::resetAnimationPosition() {
     setDisplaySizeForCurrentSprite();
     tintRate[0] = TINT_NOT_STARTED;
     tintRate[1] = tintRate[2] = tintRate[3] = 0.0f;
-    props.raise(CHANGED);
+    // Restarting what is already shown (a hover repeated every frame)
+    // changes nothing on screen; a new size raised the flag above.
+    if (sprite != shownBefore) props.raise(CHANGED);
 }
 
 void AnimObject::setDisplaySizeForCurrentSprite() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
+#include "engine/media/RenderTarget.h"
 #include "engine/objects/ObjectBase.h"
 
 ObjectDrawerRenderToTexture::ObjectDrawerRenderToTexture(int x, int y) : ObjectDrawerPosOffset(x, y) {
@@ -62,7 +63,8 @@ void ObjectDrawerRenderToTexture::createTexture(SDL_Renderer* renderer) {
 
 void ObjectDrawerRenderToTexture::switchToTexture(SDL_Renderer* renderer) {
     if (targetSwitched) return;
-    savedTarget = SDL_GetRenderTarget(renderer);
+    savedState_ = currentRenderTarget(renderer);
+    savedTarget = savedState_.target;
     SDL_GetRenderDrawBlendMode(renderer, &savedBlendMode);
     SDL_GetRenderDrawColor(renderer, &savedDrawColor.r, &savedDrawColor.g, &savedDrawColor.b, &savedDrawColor.a);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -73,7 +75,7 @@ void ObjectDrawerRenderToTexture::switchToTexture(SDL_Renderer* renderer) {
 
 SDL_Rect ObjectDrawerRenderToTexture::areaOf(const ObjectBase& object) const {
     SDL_Rect area = object.destRect;
-    if (useOffset) {
+    if (appliesOffset()) {
         area.x += offset[0];
         area.y += offset[1];
     }
@@ -84,7 +86,7 @@ SDL_Rect ObjectDrawerRenderToTexture::areaOf(const ObjectBase& object) const {
 // `changed`; a paint must not make the object look changed.
 void ObjectDrawerRenderToTexture::paint(ObjectBase& object, SDL_Renderer* renderer) {
     const bool wasChanged = object.props.isSet(CHANGED);
-    if (useOffset)
+    if (appliesOffset())
         drawObjectWithOffset(object, renderer, offset);
     else
         drawObject(object, renderer);
@@ -93,10 +95,14 @@ void ObjectDrawerRenderToTexture::paint(ObjectBase& object, SDL_Renderer* render
 
 void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
     if (!texture) createTexture(renderer);
-    if (!texture || objects.empty()) return;
+    if (!texture) return;
+    if (objects.empty()) {
+        painted_.clear();
+        return;
+    }
     targetSwitched = 0;
     // A slide moves the offset: the painted picture no longer fits.
-    if (useOffset && (offset[0] != paintedOffset_[0] || offset[1] != paintedOffset_[1])) redrawMode = REDRAW_ALL;
+    if (offset[0] != paintedOffset_[0] || offset[1] != paintedOffset_[1]) redrawMode = REDRAW_ALL;
     // Objects added or removed since the last paint.
     if (painted_.size() != objects.size()) redrawMode = REDRAW_ALL;
 
@@ -122,7 +128,7 @@ void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
     }
 
     if (targetSwitched) {
-        SDL_SetRenderTarget(renderer, savedTarget);
+        restoreRenderTarget(renderer, savedState_);
     } else {
         SDL_GetRenderDrawBlendMode(renderer, &savedBlendMode);
         SDL_GetRenderDrawColor(renderer, &savedDrawColor.r, &savedDrawColor.g, &savedDrawColor.b, &savedDrawColor.a);
@@ -131,6 +137,7 @@ void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
     }
     activateColorModifications();
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    copiedTint_ = textureTint;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetRenderDrawBlendMode(renderer, savedBlendMode);
@@ -164,6 +171,34 @@ void ObjectDrawerRenderToTexture::redrawChanged(SDL_Renderer* renderer) {
     if (dirty.empty()) return;
     switchToTexture(renderer);
     for (const SDL_Rect& area : dirty) repaintArea(area, renderer);
+}
+
+void ObjectDrawerRenderToTexture::collectDamage(ScreenDamage& damage) {
+    if (objects.empty()) {
+        if (!painted_.empty()) damage.addAll();
+        return;
+    }
+    const bool tintMoved = textureTint.r != copiedTint_.r || textureTint.g != copiedTint_.g || textureTint.b != copiedTint_.b ||
+                           textureTint.a != copiedTint_.a;
+    if (!texture || redrawMode == REDRAW_ALL || painted_.size() != objects.size() || tintMoved ||
+        offset[0] != paintedOffset_[0] || offset[1] != paintedOffset_[1]) {
+        damage.addAll();
+        return;
+    }
+    for (const SDL_Rect& area : clearedAreas) damage.add(area);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]->props.isSet(CHANGED)) continue;
+        damage.add(painted_[i]);
+        damage.add(areaOf(*objects[i]));
+    }
+}
+
+void ObjectDrawerRenderToTexture::renderTargetsReset(bool deviceLost) {
+    if (deviceLost && texture) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    redrawMode = REDRAW_ALL;
 }
 
 void ObjectDrawerRenderToTexture::activateColorModifications() {

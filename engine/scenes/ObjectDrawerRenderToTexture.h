@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/media/RenderTarget.h"
 #include "engine/scenes/ObjectDrawers.h"
 
 class ObjectDrawerRenderToTexture : public ObjectDrawerPosOffset {
@@ -25,6 +26,13 @@ public:
     void redrawChanged(SDL_Renderer* renderer);
     // Fades move textureTint's alpha by fadeStep per millisecond.
     void advance(uint32_t milliseconds) override;
+
+    // Changed objects' old and new areas; everything after a fade step, a
+    // move of the offset or before the first paint.
+    void collectDamage(ScreenDamage& damage) override;
+    // The next draw paints the texture from scratch (a new one when the
+    // device lost it).
+    void renderTargetsReset(bool deviceLost) override;
 
     void activateColorModifications();
     // Starts a fade over `durationMs` (above 0): in from alpha 0 or out from 255.
@@ -46,6 +54,9 @@ public:
     int8_t redrawMode = REDRAW_ALL;
 
 private:
+    // Objects are drawn shifted when an offset was given or a slide moves
+    // it (an offset of 0, 0 draws as no offset).
+    bool appliesOffset() const { return useOffset || offset[0] != 0 || offset[1] != 0; }
     void switchToTexture(SDL_Renderer* renderer);
     void paint(ObjectBase& object, SDL_Renderer* renderer);
     SDL_Rect areaOf(const ObjectBase& object) const;
@@ -55,4 +66,6 @@ private:
     // Where each object was last painted, parallel to `objects`.
     std::vector<SDL_Rect> painted_;
     int paintedOffset_[2]{0, 0};
+    SDL_Color copiedTint_{255, 255, 255, 255};  // the tint of the last copy
+    SavedRenderTarget savedState_;
 };

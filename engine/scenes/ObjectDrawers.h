@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/EnumBasedType.h"
+#include "engine/scenes/ScreenDamage.h"
 
 class ObjectBase;
 
@@ -28,6 +29,10 @@ inline const char* enumClassName(ObjectDrawerDrawMethodEnum) { return "ObjectDra
 // not movable Objects (tile elements) are drawn at their rectangle.
 void drawObject(ObjectBase& object, SDL_Renderer* renderer);
 void drawObjectWithOffset(ObjectBase& object, SDL_Renderer* renderer, const int offset[2]);
+// The screen area a draw of the object shifted by `offset` can touch (its
+// label and rotation included, a pixel to spare for rounding); empty when
+// it is not visible.
+SDL_Rect drawnAreaOf(const ObjectBase& object, const int offset[2]);
 
 class ObjectDrawerBase {
 public:
@@ -50,6 +55,12 @@ public:
     // Deletes every listed object (telling the drawer first) and empties
     // the list: what an owner does before it lets the drawer go.
     void deleteObjects();
+    // Adds where the objects will look different from the last draw: every
+    // object flagged `changed`, moved (the offset included) or shown or
+    // hidden, at its old and its new place.
+    virtual void collectDamage(ScreenDamage& damage);
+    // Cached pictures are made anew at the next draw.
+    virtual void renderTargetsReset(bool deviceLost);
 
     ObjectDrawerDrawMethodEnum kind() const { return static_cast<ObjectDrawerDrawMethodEnum>(kind_); }
 
@@ -57,8 +68,16 @@ public:
     std::vector<ObjectBase*> objects;
 
 protected:
+    // The offset the objects are drawn with.
+    virtual const int* drawOffset() const { return offset; }
+    // After a draw: remembers where each object was drawn and clears the
+    // objects' `changed` flags.
+    void noteDrawn();
+
     // Constructors store their kind directly (3 and 4 pass no check).
     int8_t kind_ = static_cast<int8_t>(ObjectDrawerDrawMethodEnum::UNSET);
+    // Where each object was drawn last, parallel to `objects`.
+    std::vector<SDL_Rect> drawnAreas_;
 };
 
 class ObjectDrawerNormal : public ObjectDrawerBase {
@@ -66,6 +85,9 @@ public:
     ObjectDrawerNormal();
     void drawAll(SDL_Renderer* renderer) override;
     void drawOne(uint32_t index, SDL_Renderer* renderer) override;
+
+protected:
+    const int* drawOffset() const override;
 };
 
 class ObjectDrawerPosOffset : public ObjectDrawerBase {

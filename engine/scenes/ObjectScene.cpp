@@ -52,6 +52,14 @@ void ObjectScene::draw() {
     if (drawer && props.isSet(SCENE_VISIBLE)) drawer->drawAll(renderer);
 }
 
+void ObjectScene::collectDamage(ScreenDamage& damage) {
+    if (drawer && props.isSet(SCENE_VISIBLE)) drawer->collectDamage(damage);
+}
+
+void ObjectScene::renderTargetsReset(bool deviceLost) {
+    if (drawer) drawer->renderTargetsReset(deviceLost);
+}
+
 void ObjectScene::update(uint32_t milliseconds) {
     if (!drawer) return;
     sliding.step(milliseconds, drawer->offset);

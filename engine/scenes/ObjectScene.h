@@ -37,6 +37,8 @@ public:
     void update(uint32_t milliseconds) override;
     ObjectPositionInfo getObjectInfo(uint32_t index) override;
     uint32_t getObjectCount() override;
+    void collectDamage(ScreenDamage& damage) override;
+    void renderTargetsReset(bool deviceLost) override;
 
     // Takes over what a scene file loader built and sets up sliding; used by
     // load and by subclasses that read their scene file themselves.

@@ -139,7 +139,7 @@ void OrderedDrawer::sortQueue(Queue& q) {
     q.firstUnsortedStamp = nextStamp_;
 }
 
-void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
+void OrderedDrawer::insert(int32_t queueId, ObjectBase* object, const int* offset) {
     if (queueId < 0 || !object) {
         logMessage(LOG_ERROR, "OrderedDrawer::insert", "Invalid draw queue id: %d", queueId);
         return;
@@ -148,6 +148,7 @@ void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
     Queue& q = queues_[static_cast<size_t>(queueId)];
     // An object is in a queue once; inserting it again re-sorts it.
     if (const uint32_t known = findSlot(q, object); known != kNoSlot) {
+        q.slots[known].offset = offset;
         restamp(q, known);
         return;
     }
@@ -161,6 +162,7 @@ void OrderedDrawer::insert(int32_t queueId, ObjectBase* object) {
     }
     q.slots[slot].object = object;
     q.slots[slot].movable = dynamic_cast<Object*>(object);
+    q.slots[slot].offset = offset;
     q.slotOf.emplace(object, slot);
     q.order.push_back(slot);
     restamp(q, slot);
@@ -172,7 +174,9 @@ void OrderedDrawer::draw(SDL_Renderer* renderer) {
         sortQueue(q);
         for (uint32_t slot : q.order) {
             const Slot& s = q.slots[slot];
-            if (s.movable)
+            if (s.offset && (s.offset[0] != 0 || s.offset[1] != 0))
+                drawObjectWithOffset(*s.object, renderer, s.offset);
+            else if (s.movable)
                 s.movable->draw(renderer);
             else
                 drawObject(*s.object, renderer);
@@ -200,6 +204,7 @@ void OrderedDrawer::objectDeleted(int32_t queueId, ObjectBase* object) {
     q->order.erase(std::find(q->order.begin(), q->order.end(), slot));
     q->slots[slot].object = nullptr;
     q->slots[slot].movable = nullptr;
+    q->slots[slot].offset = nullptr;
     // No pending key change may bring the freed slot back into the order.
     q->slots[slot].stamp = UINT64_MAX;
     q->freeSlots.push_back(slot);

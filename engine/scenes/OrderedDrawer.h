@@ -27,7 +27,9 @@ public:
     OrderedDrawer& operator=(const OrderedDrawer&) = delete;
 
     // Grows the queues to queueId + 1 when needed; a negative id is refused.
-    void insert(int32_t queueId, ObjectBase* object);
+    // `offset` (kept, not copied: the owning drawer's, which a slide moves)
+    // shifts the object where it is drawn; null draws it where it stands.
+    void insert(int32_t queueId, ObjectBase* object, const int* offset = nullptr);
     // Every queue not drawn yet this frame, front (smallest y) to back.
     void draw(SDL_Renderer* renderer);
     // Re-sorts one object whose y changed.
@@ -56,6 +58,7 @@ private:
         uint64_t stamp;  // insertion order among equal y
         ObjectBase* object;
         Object* movable;  // the same object when it is an Object, else null
+        const int* offset;  // its scene's drawing offset, or null
     };
     struct Queue {
         std::vector<Slot> slots;

@@ -14,6 +14,10 @@ int Scene::handleMenuAction(MenuAction, const SDL_Event&) { return 0; }
 void Scene::onObjectCollision(const CollisionRecord&) {}
 void Scene::onTileCollisions(CollisionDetectorBase&) {}
 void Scene::onCollisionCheckDone(uint32_t) {}
+void Scene::collectDamage(ScreenDamage& damage) {
+    if (props.isSet(SCENE_VISIBLE)) damage.addAll();
+}
+void Scene::renderTargetsReset(bool) {}
 
 void Scene::setRenderer(SDL_Renderer* newRenderer) {
     if (!newRenderer) {

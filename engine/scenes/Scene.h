@@ -17,6 +17,7 @@
 #include "engine/scenes/SceneProps.h"
 
 #include "engine/scenes/CollisionDetectorBase.h"
+#include "engine/scenes/ScreenDamage.h"
 
 class SceneMsg;
 
@@ -40,6 +41,14 @@ public:
     virtual ReturnCode load(const std::string& fileName) = 0;
     virtual void draw() = 0;
     virtual void update(uint32_t milliseconds) = 0;
+    // Adds the screen areas (logical pixels) where this visible scene will
+    // look different from its last draw. A kind that cannot tell adds the
+    // whole screen, so it is drawn every frame.
+    virtual void collectDamage(ScreenDamage& damage);
+    // The renderer's target textures lost their pictures (deviceLost: the
+    // textures themselves are gone): cached pictures are made anew at the
+    // next draw.
+    virtual void renderTargetsReset(bool deviceLost);
     // index is 0 .. getObjectCount() - 1; the caller guarantees it.
     ObjectPositionInfo getObjectInfo(uint32_t index) override = 0;
     uint32_t getObjectCount() override = 0;
@@ -66,6 +75,9 @@ public:
     std::unique_ptr<CollisionProps> collisionProps;
     SceneProps props;
     SDL_Renderer* renderer = nullptr;
+    // Whether the scene was visible in the frame last drawn (-1: not drawn
+    // yet); kept by the main loop, which redraws the screen when it flips.
+    int8_t drawnVisible = -1;
 
 private:
     std::deque<std::unique_ptr<SceneMsg>> outgoing_;

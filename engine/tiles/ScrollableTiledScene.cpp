@@ -97,6 +97,12 @@ void ScrollableTiledScene::update(uint32_t milliseconds) {
     updateAnimatedTiles(milliseconds);
 }
 
+bool ScrollableTiledScene::scrolledSinceDraw() const {
+    if (jumped_ || pendingSteps_[0] != 0 || pendingSteps_[1] != 0) return true;
+    return static_cast<int32_t>(scrollOffset[0]) + topLeft[0] != previousOrigin_[0] ||
+           static_cast<int32_t>(scrollOffset[1]) + topLeft[1] != previousOrigin_[1];
+}
+
 // The strip states belong to scrolling; the rest draw as in a static scene.
 void ScrollableTiledScene::drawTileRow() {
     switch (drawState_) {
@@ -136,6 +142,7 @@ void ScrollableTiledScene::draw() {
     pendingSteps_[0] = pendingSteps_[1] = 0;
     jumped_ = false;
     previousArea_ = drawnArea();
+    lastDrawnArea_ = previousArea_;
     endPicture();
     drawState_ = DRAW_CHANGED;
     clearChangedFlags();

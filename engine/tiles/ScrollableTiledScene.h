@@ -29,6 +29,7 @@ public:
 
 protected:
     void drawTileRow() override;
+    bool scrolledSinceDraw() const override;
 
 private:
     void setDirectionFromVelocity();

@@ -53,6 +53,10 @@ void StaticTiledScene::reset() {
     drawState_ = DRAW_FULL;
     sizeReported_ = false;
 
+    createTextures(width, height);
+}
+
+void StaticTiledScene::createTextures(int32_t width, int32_t height) {
     destroyTextures();
     if (!renderer || width <= 0 || height <= 0) return;
     picture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -149,7 +153,7 @@ void StaticTiledScene::computeOrigin() {
 }
 
 void StaticTiledScene::beginPicture() {
-    savedTarget_ = SDL_GetRenderTarget(renderer);
+    savedTarget_ = currentRenderTarget(renderer);
     SDL_GetRenderDrawBlendMode(renderer, &savedBlend_);
     SDL_GetRenderDrawColor(renderer, &savedColor_.r, &savedColor_.g, &savedColor_.b, &savedColor_.a);
     // Fills replace pixels instead of blending with them: a cleared tile
@@ -161,7 +165,7 @@ void StaticTiledScene::beginPicture() {
 }
 
 void StaticTiledScene::endPicture() {
-    SDL_SetRenderTarget(renderer, savedTarget_);
+    restoreRenderTarget(renderer, savedTarget_);
     SDL_RenderCopy(renderer, picture_, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, savedBlend_);
     SDL_SetRenderDrawColor(renderer, savedColor_.r, savedColor_.g, savedColor_.b, savedColor_.a);
@@ -182,9 +186,39 @@ void StaticTiledScene::draw() {
     limit_[0] = bottomRight[0];
     limit_[1] = bottomRight[1];
     drawBands();
+    lastDrawnArea_ = drawnArea();
     endPicture();
     drawState_ = DRAW_CHANGED;
     clearChangedFlags();
+}
+
+SDL_Rect StaticTiledScene::layoutArea() const {
+    // A scroll keeps the origin within one tile before topLeft; the last
+    // band or column may reach a tile past bottomRight.
+    const int32_t left = std::max(topLeft[0] - tileSize[0], 0);
+    const int32_t top = std::max(topLeft[1] - tileSize[1], 0);
+    const int32_t right = std::min(bottomRight[0] + tileSize[0], textureSize_[0]);
+    const int32_t bottom = std::min(bottomRight[1] + tileSize[1], textureSize_[1]);
+    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+void StaticTiledScene::collectDamage(ScreenDamage& damage) {
+    if (!props.isSet(SCENE_VISIBLE) || !drawable()) return;
+    bool changed = drawState_ == DRAW_FULL || scrolledSinceDraw();
+    for (size_t i = 0; i < animatedTiles.size() && !changed; ++i) changed = animatedTiles[i]->props.isSet(CHANGED);
+    if (!changed) return;
+    if (drawState_ == DRAW_FULL) {
+        damage.add(layoutArea());
+        return;
+    }
+    damage.add(toSdl(lastDrawnArea_));
+    damage.add(toSdl(areaNow()));
+}
+
+void StaticTiledScene::renderTargetsReset(bool deviceLost) {
+    if (deviceLost && textureSize_[0] > 0) createTextures(textureSize_[0], textureSize_[1]);
+    drawState_ = DRAW_FULL;
 }
 
 void StaticTiledScene::clearChangedFlags() {
@@ -309,18 +343,27 @@ void StaticTiledScene::skipRow() {
     for (uint32_t column = cursorColumn_; column < map.columns && pen_[0] < limit_[0]; ++column) pen_[0] += tileSize[0];
 }
 
-StaticTiledScene::Rect StaticTiledScene::drawnArea() const {
+StaticTiledScene::Rect StaticTiledScene::areaNow() const {
+    return areaFrom(static_cast<int32_t>(scrollOffset[0]) + topLeft[0], static_cast<int32_t>(scrollOffset[1]) + topLeft[1]);
+}
+
+SDL_Rect StaticTiledScene::toSdl(const Rect& rect) {
+    if (rect.empty()) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+StaticTiledScene::Rect StaticTiledScene::areaFrom(int32_t originX, int32_t originY) const {
     Rect area;
     const int32_t tw = tileSize[0], th = tileSize[1];
     const int32_t rows = static_cast<int32_t>(tileMaps.rowCount());
     if (rows == 0 || tw < 1 || th < 1) return area;
     const int32_t bandRows = (rows - tileMaps.firstRow % rows) + std::max<int32_t>(numberOfRepeats, 0) * rows;
-    const int32_t columns = origin_[0] < bottomRight[0] ? ceilDiv(bottomRight[0] - origin_[0], tw) : 0;
-    const int32_t rowsDrawn = origin_[1] < bottomRight[1] ? std::min(ceilDiv(bottomRight[1] - origin_[1], th), bandRows) : 0;
-    area.left = std::max(origin_[0], 0);
-    area.top = std::max(origin_[1], 0);
-    area.right = std::min(origin_[0] + columns * tw, textureSize_[0]);
-    area.bottom = std::min(origin_[1] + rowsDrawn * th, textureSize_[1]);
+    const int32_t columns = originX < bottomRight[0] ? ceilDiv(bottomRight[0] - originX, tw) : 0;
+    const int32_t rowsDrawn = originY < bottomRight[1] ? std::min(ceilDiv(bottomRight[1] - originY, th), bandRows) : 0;
+    area.left = std::max(originX, 0);
+    area.top = std::max(originY, 0);
+    area.right = std::min(originX + columns * tw, textureSize_[0]);
+    area.bottom = std::min(originY + rowsDrawn * th, textureSize_[1]);
     return area;
 }
 

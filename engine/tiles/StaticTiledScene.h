@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/RenderTarget.h"
 #include "engine/scenes/Scene.h"
 #include "engine/tiles/ScreenGrid.h"
 #include "engine/tiles/TileMapVector.h"
@@ -58,6 +59,13 @@ public:
     // getObjectInfo to walk.
     void collectCollisionTiles(float x, float y, int width, int height);
 
+    // The area the maps cover, when the picture is new, scrolled by a
+    // pixel or more, or an animated tile changed.
+    void collectDamage(ScreenDamage& damage) override;
+    // The next draw paints the picture from scratch (on new textures when
+    // the device lost them).
+    void renderTargetsReset(bool deviceLost) override;
+
     // Empties the scene: no tiles, maps or grid, default sizes, new textures.
     virtual void reset();
     // Lets the source read the file, then takes the tile size and the
@@ -90,6 +98,11 @@ protected:
 
     // Whether there is anything the walk can draw without looping forever.
     bool drawable() const;
+    // Whether the picture moved by a pixel or more since the last draw.
+    virtual bool scrolledSinceDraw() const { return false; }
+    // The screen area the maps can cover from their layout and any scroll
+    // within one tile, cut to the picture.
+    SDL_Rect layoutArea() const;
     void computeOrigin();
     // Switches to the picture texture (clearing it in state DRAW_FULL) and back.
     void beginPicture();
@@ -109,11 +122,16 @@ protected:
     void updateAnimatedTiles(uint32_t milliseconds);
     // The picture area the bands cover for the current origin and first
     // row, cut to the picture.
-    Rect drawnArea() const;
+    Rect drawnArea() const { return areaFrom(origin_[0], origin_[1]); }
+    Rect areaFrom(int32_t originX, int32_t originY) const;
+    // The area drawnArea() gives for the scroll as it stands now.
+    Rect areaNow() const;
+    static SDL_Rect toSdl(const Rect& rect);
     void fillRect(const Rect& rect);
     int32_t pictureSize(int index) const { return textureSize_[index]; }
 
     std::unique_ptr<ScreenGrid> grid_;
+    Rect lastDrawnArea_;  // what the last draw covered
     GridCells collected_;
     int8_t repeatsLeft_ = 0;
     int32_t cursorMap_ = 0;
@@ -129,10 +147,11 @@ protected:
     int32_t textureSize_[2] = {0, 0};
 
 private:
+    void createTextures(int32_t width, int32_t height);
     void destroyTextures();
     void fillTileSize();
 
-    SDL_Texture* savedTarget_ = nullptr;
+    SavedRenderTarget savedTarget_;
     SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
     SDL_Color savedColor_{0, 0, 0, 0};
     bool sizeReported_ = false;

@@ -1,0 +1,112 @@
+// What object scenes report as changed on screen after a draw: nothing when
+// nothing changed, the old and the new place of a moved, shown or hidden
+// object, everything for a new picture, a slide step or a fade step.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/MainConfig.h"
+#include "engine/scenes/ObjectDrawerRenderToTexture.h"
+#include "tests/engine/objects/ObjectTestSupport.h"
+#include "tests/engine/scenes/SceneTestSupport.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct Damage {
+    bool all = false;
+    SDL_Rect bounds{0, 0, 0, 0};
+    bool empty = true;
+};
+
+Damage damageOf(Scene& scene) {
+    ScreenDamage damage;
+    scene.collectDamage(damage);
+    Damage d;
+    d.all = damage.all();
+    d.empty = damage.empty();
+    if (!d.empty && !d.all) d.bounds = damage.bounds();
+    return d;
+}
+
+class ScreenDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainConfig* config = MainConfig::createManager();
+        config->logicalSize = {64, 64};
+        sprite = objtest::makeSprite(screen.texture(4, 4, {SDL_Color{255, 255, 255, 255}}), 4, 4);
+    }
+    void TearDown() override { MainConfig::destroyManager(); }
+
+    objtest::Screen screen;
+    znSprite sprite;
+};
+
+}  // namespace
+
+TEST_F(ScreenDamageTest, ObjectScenesReportTheOldAndNewPlaceOfWhatChanged) {
+    // Each case: two 4x4 objects at (10, 10) and (40, 40), drawn once,
+    // then one change; the damage expected (a pixel of margin around each
+    // place), or everything.
+    struct Case {
+        const char* name;
+        bool texture;
+        std::function<void(ObjectScene&, CountingObject&)> change;
+        bool all;
+        SDL_Rect bounds;
+    };
+    const Case cases[] = {
+        {"nothing", false, [](ObjectScene&, CountingObject&) {}, false, {0, 0, 0, 0}},
+        {"moved", false, [](ObjectScene&, CountingObject& a) { a.setPosition(20, 10); }, false, {9, 9, 16, 6}},
+        {"hidden", false, [](ObjectScene&, CountingObject& a) { a.props.changeProp(VISIBLE, 0); }, false, {9, 9, 6, 6}},
+        {"new frame", false, [](ObjectScene&, CountingObject& a) { a.props.raise(CHANGED); }, false, {9, 9, 6, 6}},
+        {"slide step", false, [](ObjectScene& s, CountingObject&) { s.drawer->offset[0] = 3; }, false, {9, 9, 39, 36}},
+        {"texture: nothing", true, [](ObjectScene&, CountingObject&) {}, false, {0, 0, 0, 0}},
+        {"texture: new frame", true, [](ObjectScene&, CountingObject& a) { a.props.raise(CHANGED); }, false, {10, 10, 4, 4}},
+        {"texture: fade step", true,
+         [](ObjectScene& s, CountingObject&) { static_cast<ObjectDrawerRenderToTexture&>(*s.drawer).textureTint.a = 200; }, true,
+         {}},
+        {"texture: slide step", true, [](ObjectScene& s, CountingObject&) { s.drawer->offset[1] = 1; }, true, {}},
+        {"texture: reset", true, [](ObjectScene& s, CountingObject&) { s.renderTargetsReset(false); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingObject* a = objectAt(10, 10, &sprite);
+        CountingObject* b = objectAt(40, 40, &sprite);
+        std::unique_ptr<ObjectDrawerBase> drawer;
+        if (c.texture)
+            drawer = std::make_unique<ObjectDrawerRenderToTexture>(0, 0);
+        else
+            drawer = std::make_unique<ObjectDrawerPosOffset>(0, 0);
+        auto scene = sceneWith(std::move(drawer), {a, b});
+        scene->renderer = screen.renderer;
+        EXPECT_TRUE(damageOf(*scene).all) << "nothing drawn yet";
+        scene->draw();
+        c.change(*scene, *a);
+        const Damage d = damageOf(*scene);
+        EXPECT_EQ(d.all, c.all);
+        if (!c.all) {
+            EXPECT_EQ(d.empty, c.bounds.w == 0);
+            EXPECT_TRUE(SDL_RectEquals(&d.bounds, &c.bounds))
+                << d.bounds.x << "," << d.bounds.y << " " << d.bounds.w << "x" << d.bounds.h;
+        }
+        // Drawn again, the scene is steady.
+        scene->draw();
+        EXPECT_TRUE(damageOf(*scene).empty);
+    }
+}
+
+TEST_F(ScreenDamageTest, AHiddenSceneReportsNothingAndAKindThatCannotTellReportsEverything) {
+    auto scene = sceneWith(std::make_unique<ObjectDrawerNormal>(), {objectAt(10, 10, &sprite)});
+    scene->renderer = screen.renderer;
+    scene->draw();
+    scene->props.changeProp(SCENE_VISIBLE, 0);
+    dynamic_cast<Object*>(scene->drawer->objects[0])->setPosition(30, 30);
+    EXPECT_TRUE(damageOf(*scene).empty);
+
+    ProbeScene probe;
+    EXPECT_TRUE(damageOf(probe).all);
+    probe.props.changeProp(SCENE_VISIBLE, 0);
+    EXPECT_TRUE(damageOf(probe).empty);
+}
