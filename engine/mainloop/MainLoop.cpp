@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/WindowEventTrace.h"
+#include "engine/mainloop/WindowIcon.h"
+#include "engine/data/INIReader.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/loaders/ConfigFileLoader.h"
 #include "engine/loaders/ActFileLoader.h"
@@ -124,6 +126,7 @@ int MainLoop::createGameWindow() {
         return 0;
     }
     SDL_GetWindowSize(window_, &c.screenSize.width, &c.screenSize.height);
+    if (!c.windowIcon.empty()) setWindowIcon(window_, INIReader::resolvePath(c.windowIcon));
     return 1;
 }
 
