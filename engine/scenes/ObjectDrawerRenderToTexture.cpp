@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
+#include "engine/media/RenderScale.h"
 #include "engine/objects/ObjectBase.h"
 
 ObjectDrawerRenderToTexture::ObjectDrawerRenderToTexture(int x, int y) : ObjectDrawerPosOffset(x, y) {
@@ -122,7 +123,7 @@ void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
     }
 
     if (targetSwitched) {
-        SDL_SetRenderTarget(renderer, savedTarget);
+        RenderScale::selectRenderTarget(renderer, savedTarget);
     } else {
         SDL_GetRenderDrawBlendMode(renderer, &savedBlendMode);
         SDL_GetRenderDrawColor(renderer, &savedDrawColor.r, &savedDrawColor.g, &savedDrawColor.b, &savedDrawColor.a);

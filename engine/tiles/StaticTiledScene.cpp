@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/data/INIReader.h"
+#include "engine/media/RenderScale.h"
 #include "engine/objects/Object.h"
 
 namespace {
@@ -161,7 +162,7 @@ void StaticTiledScene::beginPicture() {
 }
 
 void StaticTiledScene::endPicture() {
-    SDL_SetRenderTarget(renderer, savedTarget_);
+    RenderScale::selectRenderTarget(renderer, savedTarget_);
     SDL_RenderCopy(renderer, picture_, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, savedBlend_);
     SDL_SetRenderDrawColor(renderer, savedColor_.r, savedColor_.g, savedColor_.b, savedColor_.a);
