@@ -10,7 +10,7 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
-PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils)
+PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils python3)
 BUILD="$ROOT/build/win32-launcher"
 HOST=i686-w64-mingw32
 SDL_DLLS=(SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
@@ -93,6 +93,7 @@ done
 # place in the build), and the manifest's DPI awareness with its fall-backs.
 resources="$(python3 "$ROOT/tools/pe-resources.py" "$exe")"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+[ -n "$version" ] || fail "no project version in $BUILD/CMakeCache.txt"
 resource_is() {
   local what="$1" pattern="$2"
   if grep -Eqx -- "$pattern" <<<"$resources"; then pass "tg-launcher.exe: $what"; else fail "tg-launcher.exe: no $what (pattern: $pattern)"; fi
