@@ -1,9 +1,10 @@
 #include "launcher/CommandLine.h"
 
 #include "engine/core/Log.h"
+#include "launcher/Version.h"
 
 namespace {
-constexpr const char* kVersion = "1.0.0";
+constexpr const char* kVersion = TG_VERSION_TEXT;
 }
 
 CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {

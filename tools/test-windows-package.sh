@@ -10,7 +10,7 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
-PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils)
+PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils python3)
 BUILD="$ROOT/build/win32-launcher"
 HOST=i686-w64-mingw32
 SDL_DLLS=(SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)
@@ -88,6 +88,30 @@ done
 for dll in "${SDL_DLLS[@]}"; do
   if imports_of "$exe" | grep -qix "$dll"; then pass "tg-launcher.exe loads $dll"; else fail "tg-launcher.exe does not load $dll"; fi
 done
+# Resources: the icon in every size Explorer and the taskbar pick from, the
+# version information with the version --version prints (the project's, one
+# place in the build), and the manifest's DPI awareness with its fall-backs.
+resources="$(python3 "$ROOT/tools/pe-resources.py" "$exe")"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+[ -n "$version" ] || fail "no project version in $BUILD/CMakeCache.txt"
+resource_is() {
+  local what="$1" pattern="$2"
+  if grep -Eqx -- "$pattern" <<<"$resources"; then pass "tg-launcher.exe: $what"; else fail "tg-launcher.exe: no $what (pattern: $pattern)"; fi
+}
+resource_is "icon of 16, 24, 32, 48, 64 and 256 px" 'icon 16 24 32 48 64 256'
+for field in FileVersion ProductVersion; do
+  resource_is "$field $version" "string $field ${version//./\.}"
+  resource_is "binary $field $version" "fixed $field ${version//./\.}(\.0)*"
+done
+resource_is "product name" 'string ProductName .*[^ ].*'
+resource_is "file description" 'string FileDescription .*[^ ].*'
+resource_is "per-monitor v2 DPI awareness with per-monitor fall-back" 'manifest dpiAwareness PerMonitorV2, *PerMonitor'
+resource_is "older per-monitor DPI setting for Windows before 10" 'manifest dpiAware true/pm'
+resource_is "Windows 10 and 11 among the supported versions" 'manifest supportedOS \{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}'
+resource_is "Windows 7 among the supported versions" 'manifest supportedOS \{35138b9a-5d96-4fbd-8e2d-a2440225f93a\}'
+# The window icon comes from the data tree on every platform.
+if [ -s "$app/resources/launcher/images/icon.png" ]; then pass "zip holds the window icon"; else fail "zip lacks resources/launcher/images/icon.png"; fi
+
 # Every DLL that the programs load is in the zip or part of Windows.
 for pe in "$exe" "$app"/*.dll; do
   extra="$(imports_of "$pe" | grep -Eiv "$SYSTEM_DLLS" | while read -r dll; do

@@ -51,6 +51,8 @@ public:
     uint8_t audioChannels = 2;
     uint16_t audioChunkSize = 4096;
     std::string startingAct;
+    // Data file name of the window's icon (an image); empty for none.
+    std::string windowIcon;
 
 private:
     MainConfig();

@@ -60,6 +60,7 @@ void ConfigFileLoader::readValues(MainConfig& config) {
     in.getBoolean("Fullscreen", config.fullscreen, 1);
     in.getBoolean("Letterbox", config.letterbox, 1);
     in.getString("Window Name", config.windowName, 1);
+    in.getString("Window Icon", config.windowIcon, 0);
     std::string scaling;
     if (in.getString("Sprite Scaling", scaling, 1) == 0 &&
         (scaling == "nearest" || scaling == "linear" || scaling == "best"))

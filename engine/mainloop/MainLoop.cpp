@@ -3,13 +3,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
 #include "engine/collision/SceneCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
+#include "engine/mainloop/DisplayScale.h"
 #include "engine/mainloop/WindowEventTrace.h"
+#include "engine/mainloop/WindowIcon.h"
+#include "engine/data/INIReader.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/loaders/ConfigFileLoader.h"
 #include "engine/loaders/ActFileLoader.h"
@@ -19,6 +23,7 @@
 #include "engine/events/EventManager.h"
 #include "engine/media/AudioManager.h"
 #include "engine/media/FontManager.h"
+#include "engine/media/RenderScale.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
@@ -93,6 +98,9 @@ int MainLoop::platformSetup() {
     if (!initSDL()) return MAINLOOP_PLATFORM_START_FAILED;
     if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
     if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
+    // Once, before any text or target is made at it.
+    RenderScale::setOutputScale(DisplayScale::measure(window_, renderer_, windowFactor_));
+    logMessage(LOG_TRACE, "MainLoop::platformSetup", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
     setRenderLogicalSize();
     const MainConfig& c = config();
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", c.spriteScaling.c_str());
@@ -104,6 +112,7 @@ int MainLoop::platformSetup() {
 }
 
 int MainLoop::initSDL() {
+    DisplayScale::requestScaledWindows();
     if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
         // The reason the program cannot start: shown, not only traced.
         logMessage(LOG_ERROR, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
@@ -120,14 +129,19 @@ int MainLoop::createGameWindow() {
         window_ = nullptr;
     }
     MainConfig& c = config();
-    const uint32_t flags = SDL_WINDOW_INPUT_FOCUS | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN);
-    window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.screenSize.width,
-                               c.screenSize.height, flags);
+    const uint32_t flags =
+        SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN);
+    // A full screen keeps the configured mode.
+    windowFactor_ = c.fullscreen ? 1.0f : DisplayScale::requestedFactor();
+    const auto scaled = [this](int side) { return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_)); };
+    window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               scaled(c.screenSize.width), scaled(c.screenSize.height), flags);
     if (!window_) {
         logMessage(LOG_ERROR, "MainLoop::createGameWindow", "Can't create Main Window.");
         return 0;
     }
     SDL_GetWindowSize(window_, &c.screenSize.width, &c.screenSize.height);
+    if (!c.windowIcon.empty()) setWindowIcon(window_, INIReader::resolvePath(c.windowIcon));
     return 1;
 }
 
@@ -206,8 +220,11 @@ void MainLoop::loadAct(const std::string& actName) {
 
 void MainLoop::createScreenTexture() {
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+    // At the window's pixel size; the scenes draw into it in logical pixels.
+    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                       RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
     if (!screenTexture_) return;
+    RenderScale::markScaledTarget(renderer_, screenTexture_);
     // Cleared to an opaque colour, the composed frame stays opaque: it is
     // copied to the window without blending. A translucent background is
     // blended over the cleared window.
@@ -299,14 +316,16 @@ size_t MainLoop::steadyBottomScenes(size_t count) const {
 
 void MainLoop::composeBackdrop(size_t depth) {
     if (!backdrop_) {
-        backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
+        backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                      RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
         if (!backdrop_) return;
+        RenderScale::markScaledTarget(renderer_, backdrop_);
         // Copied over the screen instead of clearing it and drawing those
         // scenes: it replaces what is there.
         SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     }
     ActManager* acts = ActManager::getInstance();
-    SDL_SetRenderTarget(renderer_, backdrop_);
+    RenderScale::selectRenderTarget(renderer_, backdrop_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     for (size_t i = 0; i < depth; ++i) {
@@ -368,7 +387,7 @@ void MainLoop::drawFrame() {
         if (steady > backdropDepth_) composeBackdrop(steady);
     }
 
-    SDL_SetRenderTarget(renderer_, screenTexture_);
+    RenderScale::selectRenderTarget(renderer_, screenTexture_);
     SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
     if (backdropDepth_ > 0) {
         SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);

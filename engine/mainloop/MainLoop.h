@@ -116,6 +116,9 @@ protected:
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;
     SDL_Texture* screenTexture_ = nullptr;
+    // The window's size over its configured size, where the platform does
+    // not scale windows by itself (see DisplayScale).
+    float windowFactor_ = 1.0f;
     LogicStepper stepper_;
     TickSource* tickSource_ = &systemTickSource();
     bool changeTracking_ = true;

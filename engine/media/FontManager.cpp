@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace {
@@ -82,8 +84,10 @@ SDL_Surface* FontManager::renderTextToSDLSurface(const std::string& text, const 
     switch (quality) {
         case znFont::NICE:
             if (wrapWidth != 0) {
+                // The line width is logical; the face may be larger.
+                const auto pixelWidth = static_cast<double>(wrapWidth) * static_cast<double>(font->openedScale);
                 return TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), font->fontColor,
-                                                      static_cast<Uint32>(wrapWidth));
+                                                      static_cast<Uint32>(std::lround(pixelWidth)));
             }
             return TTF_RenderUTF8_Blended(font->font, text.c_str(), font->fontColor);
         case znFont::NICE_WITH_BOX:
@@ -120,6 +124,7 @@ znSprite* FontManager::renderTextToSprite(const std::string& text, znFont* font)
         return sprite;
     }
     sprite->owned = 1;
+    sprite->density = font ? font->openedScale : 1.0f;
     sprite->setMaxWidthHeight();
     return sprite;
 }

@@ -6,6 +6,8 @@
 // target and clip back together.
 #include <SDL.h>
 
+#include "engine/media/RenderScale.h"
+
 struct SavedRenderTarget {
     SDL_Texture* target = nullptr;
     SDL_Rect clip{0, 0, 0, 0};
@@ -21,6 +23,6 @@ inline SavedRenderTarget currentRenderTarget(SDL_Renderer* renderer) {
 }
 
 inline void restoreRenderTarget(SDL_Renderer* renderer, const SavedRenderTarget& saved) {
-    if (SDL_GetRenderTarget(renderer) != saved.target) SDL_SetRenderTarget(renderer, saved.target);
+    if (SDL_GetRenderTarget(renderer) != saved.target) RenderScale::selectRenderTarget(renderer, saved.target);
     SDL_RenderSetClipRect(renderer, saved.clipped ? &saved.clip : nullptr);
 }

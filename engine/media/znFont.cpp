@@ -1,6 +1,9 @@
 #include "engine/media/znFont.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/media/RenderScale.h"
 
 znFont::~znFont() { closeFont(); }
 
@@ -14,7 +17,7 @@ znFont& znFont::operator=(const znFont& other) {
     return *this;
 }
 
-znFont::znFont(znFont&& other) noexcept : font(other.font) {
+znFont::znFont(znFont&& other) noexcept : font(other.font), openedScale(other.openedScale) {
     copySettings(other);
     other.font = nullptr;
 }
@@ -24,6 +27,7 @@ znFont& znFont::operator=(znFont&& other) noexcept {
         closeFont();
         copySettings(other);
         font = other.font;
+        openedScale = other.openedScale;
         other.font = nullptr;
     }
     return *this;
@@ -62,8 +66,12 @@ ReturnCode znFont::loadFont() {
         logMessage(LOG_ERROR, "znFont::loadFont", "Font already loaded. Create another znFont to hold an other font.");
         return rc::FONT_ALREADY_OPEN;
     }
+    // Opened at the window's pixel scale, so that text is drawn from glyphs
+    // of its real size on screen.
+    openedScale = RenderScale::outputScale();
+    const int pixelSize = static_cast<int>(std::lround(static_cast<double>(pointSize) * openedScale));
     SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
-    if (stream) font = TTF_OpenFontRW(stream, 1, pointSize);
+    if (stream) font = TTF_OpenFontRW(stream, 1, pixelSize);
     if (!font) {
         logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
         return rc::FILE_NOT_READ;

@@ -30,6 +30,9 @@ public:
     bool isOpen() const { return font != nullptr; }
 
     TTF_Font* font = nullptr;
+    // Output scale the open face was made for (its size is pointSize times
+    // this); text rendered with it has as many pixels per logical pixel.
+    float openedScale = 1.0f;
     std::string fileName;
     int32_t pointSize = 10;
     uint8_t quality = INVALID;

@@ -15,5 +15,8 @@ public:
     void setMaxWidthHeight();
 
     SDL_Rect srcRect{0, 0, 0, 0};
+    // Texture pixels per logical pixel: 1 for images, the output scale for
+    // text rendered at the window's pixel size.
+    float density = 1.0f;
     Hitbox* hitbox = nullptr;
 };

@@ -105,8 +105,10 @@ void Object::applyScaledSpriteSize(float scaleX, float scaleY) {
                    SpriteManager::currentMaxTextureSide(), static_cast<double>(scaleX), static_cast<double>(scaleY));
         return;
     }
-    const int w = static_cast<int>(static_cast<float>(sprite->srcRect.w) * scaleX);
-    const int h = static_cast<int>(static_cast<float>(sprite->srcRect.h) * scaleY);
+    // Logical size: text rendered at the output scale has more pixels.
+    const float density = sprite->density > 0.0f ? sprite->density : 1.0f;
+    const int w = static_cast<int>(static_cast<float>(sprite->srcRect.w) * scaleX / density);
+    const int h = static_cast<int>(static_cast<float>(sprite->srcRect.h) * scaleY / density);
     if (w != destRect.w || h != destRect.h) {
         props.raise(CHANGED);
         destRect.w = w;

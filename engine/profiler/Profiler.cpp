@@ -164,6 +164,12 @@ ProfilerText* Profiler::renderText(const std::string& text) {
     auto* result = new ProfilerText();
     result->texture = texture;
     SDL_QueryTexture(texture, nullptr, nullptr, &result->width, &result->height);
+    // Drawn in logical pixels: text rendered at the output scale is larger.
+    const float density = fonts->systemFont.openedScale;
+    if (density > 1.0f) {
+        result->width = static_cast<int>(static_cast<float>(result->width) / density);
+        result->height = static_cast<int>(static_cast<float>(result->height) / density);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/media/RenderTarget.h"
+#include "engine/media/RenderScale.h"
 #include "engine/objects/ObjectBase.h"
 
 ObjectDrawerRenderToTexture::ObjectDrawerRenderToTexture(int x, int y) : ObjectDrawerPosOffset(x, y) {

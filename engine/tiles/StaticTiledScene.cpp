@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/data/INIReader.h"
+#include "engine/media/RenderScale.h"
 #include "engine/objects/Object.h"
 
 namespace {

@@ -9,6 +9,7 @@ from the repository root; then commit the changed files under resources/.
 Needs Debian's python3-pil and python3-numpy, and the Open Sans font that
 ships in resources/fonts/.
 """
+import io
 import math
 import os
 import struct
@@ -24,6 +25,11 @@ IMG = os.path.join(RES, "launcher", "images")
 SND = os.path.join(RES, "launcher", "sounds")
 FONT_BOLD = os.path.join(RES, "fonts", "OpenSans-Bold.ttf")
 FONT_SEMI = os.path.join(RES, "fonts", "OpenSans-Semibold.ttf")
+# The program's icon for Windows (compiled into the exe); the window icon
+# is a PNG in the data tree.
+ICO = os.path.join(ROOT, "launcher", "win32", "tg-launcher.ico")
+ICO_SIZES = (16, 24, 32, 48, 64, 256)
+WINDOW_ICON_SIZE = 64
 
 # Window layout shared with the scene files (logical pixels).
 W, H = 960, 540
@@ -207,6 +213,112 @@ def language_buttons():
         save(sheet, name + ".png")
 
 
+def icon_image(size):
+    """The program's icon at one size: the title's gold T on the menu's night
+    sky. Drawn for each size, not scaled from one picture, so that the
+    letter's strokes sit on whole pixels and stay crisp down to 16 px."""
+    ss = 4  # background supersampling
+    big = size * ss
+    margin = 0 if size <= 24 else size / 32
+    radius = max(2.0, size * 0.19)
+    sky = vertical_gradient(big, big, (9, 16, 40), (58, 36, 84))
+    yy, xx = np.mgrid[0:big, 0:big].astype(np.float64) / big
+    glow = np.exp(-(((xx - 0.5) / 0.6) ** 2 + ((yy - 0.92) / 0.35) ** 2))
+    sky += glow[:, :, None] * np.array([150, 70, 60])[None, None, :]
+    if size >= 48:
+        rng = np.random.default_rng(11)
+        for _ in range(size // 5):
+            x, y = rng.uniform(0.1, 0.9), rng.uniform(0.08, 0.5)
+            r = big / 256 * rng.uniform(1.0, 2.2)
+            star = np.exp(-(((xx - x) * big / r) ** 2 + ((yy - y) * big / r) ** 2))
+            sky += star[:, :, None] * rng.uniform(120, 230)
+    img = Image.fromarray(np.clip(sky, 0, 255).astype(np.uint8), "RGB").convert("RGBA")
+    # Two mountain ranges along the bottom, as on the menu.
+    for base, amp, seed, colour in ((0.74, 0.07, 11, (44, 34, 78)), (0.84, 0.05, 23, (22, 19, 46))):
+        heights = ridge(big, base * big, amp * big, seed, octaves=3)
+        mask = Image.new("L", (big, big), 0)
+        ImageDraw.Draw(mask).polygon([(0, big)] + [(x, float(heights[x])) for x in range(big)] + [(big - 1, big)], fill=255)
+        img.paste(Image.new("RGBA", (big, big), colour + (255,)), (0, 0), mask)
+    shape = Image.new("L", (big, big), 0)
+    m, r = margin * ss, radius * ss
+    ImageDraw.Draw(shape).rounded_rectangle((m, m, big - 1 - m, big - 1 - m), r, fill=255)
+    img.putalpha(shape)
+    if size >= 32:
+        rim = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+        ImageDraw.Draw(rim).rounded_rectangle((m, m, big - 1 - m, big - 1 - m), r, outline=(150, 160, 220, 150), width=ss * max(1, size // 48))
+        img = Image.alpha_composite(img, rim)
+    img = img.resize((size, size), Image.Resampling.LANCZOS)
+
+    # The T, laid out on whole pixels of this size.
+    def px(f):
+        return int(round(f * size))
+
+    bar_top, bar_h = px(0.17), max(3, px(0.16))
+    bar_l, bar_r = px(0.18), size - px(0.18)
+    stem_w = max(4, px(0.24))
+    stem_w += (size - stem_w) % 2  # centred exactly
+    stem_l = (size - stem_w) // 2
+    stem_b = size - px(0.15)
+    letter = Image.new("L", (size, size), 0)
+    d = ImageDraw.Draw(letter)
+    d.rectangle((bar_l, bar_top, bar_r - 1, bar_top + bar_h - 1), fill=255)
+    d.rectangle((stem_l, bar_top, stem_l + stem_w - 1, stem_b - 1), fill=255)
+    # A dark drop shadow lifts the letter off the sky.
+    off = max(1, size // 32)
+    shadow = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    shadow.paste(Image.new("RGBA", (size, size), (0, 0, 0, 190)), (off, off), letter)
+    if size >= 48:
+        shadow = shadow.filter(ImageFilter.GaussianBlur(size / 64))
+    img = Image.alpha_composite(img, shadow)
+    gold = vertical_gradient(size, size, (255, 236, 170), (236, 160, 60))
+    ramp = np.clip((np.arange(size) - bar_top) / max(1, stem_b - bar_top), 0, 1)[:, None, None]
+    gold = np.array((255, 236, 170))[None, None, :] * (1 - ramp) + np.array((236, 160, 60))[None, None, :] * ramp
+    gold = np.repeat(gold, size, axis=1)
+    img.paste(Image.fromarray(gold.astype(np.uint8), "RGB").convert("RGBA"), (0, 0), letter)
+    return img
+
+
+def ico_entry_dib(img):
+    """A 32-bit icon entry: bottom-up BGRA rows and an AND mask that marks the
+    transparent pixels, as older Windows versions read them."""
+    w, h = img.size
+    rgba = np.asarray(img.convert("RGBA"))
+    bgra = rgba[::-1, :, [2, 1, 0, 3]].tobytes()
+    mask_row = ((w + 31) // 32) * 4
+    mask = bytearray()
+    for row in rgba[::-1]:
+        bits = np.packbits(row[:, 3] == 0).tobytes()
+        mask += bits + bytes(mask_row - len(bits))
+    header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(bgra) + len(mask), 0, 0, 0, 0)
+    return header + bgra + bytes(mask)
+
+
+def write_ico(path, images):
+    """An .ico holding every size; 256 px as PNG, the smaller ones as DIBs."""
+    entries = []
+    for img in images:
+        if img.width >= 256:
+            buffer = io.BytesIO()
+            img.save(buffer, "png", optimize=True)
+            entries.append((img.width, buffer.getvalue()))
+        else:
+            entries.append((img.width, ico_entry_dib(img)))
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, data in entries:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(data for _, data in entries))
+
+
+def icons():
+    images = [icon_image(size) for size in ICO_SIZES]
+    write_ico(ICO, images)
+    save(icon_image(WINDOW_ICON_SIZE), "icon.png")
+
+
 def click_sound():
     """A short soft click: a decaying 1.6 kHz blip over a quick noise burst."""
     rate = 22050
@@ -232,6 +344,7 @@ def main():
     titles()
     buttons()
     language_buttons()
+    icons()
     click_sound()
 
 

@@ -55,6 +55,7 @@ protected:
         EXPECT_EQ(c.audioChannels, 2);
         EXPECT_EQ(c.audioChunkSize, 4096);
         EXPECT_EQ(c.getStartingAct(), "");
+        EXPECT_EQ(c.windowIcon, "");
     }
 
     tgtest::ScopedWorkDir dir_;
@@ -81,6 +82,7 @@ TEST_F(MainConfigFile, CompleteFileSetsEveryValueAndNamesTheSystemFont) {
     EXPECT_EQ(c.fullscreen, 1);
     EXPECT_EQ(c.letterbox, 0);
     EXPECT_EQ(c.getWindowName(), "Test Window");
+    EXPECT_EQ(c.windowIcon, "images/icon.png");
     EXPECT_EQ(c.getSpriteScaling(), "linear");
     EXPECT_EQ(c.audioFrequency, 44100);
     EXPECT_EQ(c.audioChannels, 1);
@@ -127,6 +129,8 @@ TEST_F(MainConfigFile, SingleValueCases) {
         {"Window Name = Test Window\n", "",
          [](const MainConfig& c) { EXPECT_EQ(c.getWindowName(), "VI'z 2E Vurevu Rere"); },
          "Requested field not exists: BaseConfig / Window Name"},
+        // The icon is optional: without it the window keeps the system's.
+        {"Window Icon = images/icon.png\n", "", [](const MainConfig& c) { EXPECT_EQ(c.windowIcon, ""); }, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replacement);

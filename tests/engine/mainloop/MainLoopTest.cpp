@@ -11,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/MainLoop.h"
+#include "engine/mainloop/DisplayScale.h"
 #include "engine/mainloop/WindowEventTrace.h"
+#include "engine/media/RenderScale.h"
 #include "engine/events/EventManager.h"
 #include "tests/support/LogCapture.h"
 
@@ -240,4 +242,55 @@ TEST(MainLoop, PlatformStartFailureIsReportedAsAnError) {
     else
         ::unsetenv("SDL_AUDIODRIVER");
     EXPECT_TRUE(capture.contains("!E! MainLoop::initSDL: SDL_Init Error: ")) << capture.dump();
+}
+
+TEST(DisplayScale, RequestedFactorAcceptsOnlyPlainFactorsFromOneToFour) {
+    const struct {
+        const char* text;  // null: unset
+        float factor;
+    } cases[] = {{nullptr, 1.0f}, {"", 1.0f},   {"1.5", 1.5f}, {"2", 2.0f}, {"4", 4.0f},
+                 {"0.5", 1.0f},   {"5", 1.0f},  {"1.5x", 1.0f}, {"big", 1.0f}, {"nan", 1.0f}};
+    for (const auto& c : cases) {
+        if (c.text)
+            ::setenv("TG_DISPLAY_SCALE", c.text, 1);
+        else
+            ::unsetenv("TG_DISPLAY_SCALE");
+        EXPECT_EQ(DisplayScale::requestedFactor(), c.factor) << (c.text ? c.text : "unset");
+    }
+    ::unsetenv("TG_DISPLAY_SCALE");
+}
+
+// At 150 % the window opens 1.5 times its configured size and the screen
+// texture has the window's pixels, while the configuration, the logical
+// size and the positions clicks arrive at stay logical.
+TEST(DisplayScale, AtOneAndAHalfTheWindowAndScreenTextureGrowButPositionsStayLogical) {
+    for (const char* config : {"", kNoLetterbox}) {
+        SCOPED_TRACE(*config ? "stretched" : "letterbox");
+        InResourceTree tree(config);
+        ::setenv("TG_DISPLAY_SCALE", "1.5", 1);
+        {
+            TestLoop loop;
+            ASSERT_EQ(loop.init(), MAINLOOP_OK);
+            const MainConfig& c = *MainConfig::getInstance();
+            EXPECT_EQ(RenderScale::outputScale(), 1.5f);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(loop.window(), &w, &h);
+            const int configuredW = 640, configuredH = 480;  // both configurations
+            EXPECT_EQ(w, configuredW * 3 / 2);
+            EXPECT_EQ(h, configuredH * 3 / 2);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(loop.screenTexture(), nullptr, nullptr, &tw, &th);
+            EXPECT_EQ(tw, c.logicalSize.width * 3 / 2);
+            EXPECT_EQ(th, c.logicalSize.height * 3 / 2);
+            EXPECT_EQ(loop.logicalWidth(), c.logicalSize.width);
+            // The window's middle is the logical middle, however it is mapped.
+            const SDL_Point middle = clickArrivesAt(loop, w / 2, h / 2);
+            EXPECT_NEAR(middle.x, c.logicalSize.width / 2, 1);
+            EXPECT_NEAR(middle.y, c.logicalSize.height / 2, 1);
+            loop.drawFrame();
+        }
+        ::unsetenv("TG_DISPLAY_SCALE");
+        EXPECT_EQ(RenderScale::outputScale(), 1.5f);  // kept until the next start-up measures again
+        RenderScale::setOutputScale(1.0f);
+    }
 }
