@@ -31,9 +31,18 @@ std::string basePath() {
     return out;
 }
 
-std::vector<std::string> posixArgvFor(const std::string& commandLine, bool (*)(const std::string&)) {
-    return {commandLine};
+bool replaceFile(const std::string& from, const std::string& to) {
+    // The data must be on the disk before the name points at it; the
+    // write-through move then returns once the new name is on the disk too.
+    HANDLE file = ::CreateFileA(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = ::FlushFileBuffers(file) != 0;
+    ::CloseHandle(file);
+    if (!flushed) return false;
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe) { return {commandLine}; }
 
 namespace {
 ProcessStarter& starter() {
