@@ -56,7 +56,7 @@ public:
     // Collects the cells under a rectangle in screen coordinates (an
     // object's hitbox top-left corner and size) for getObjectCount and
     // getObjectInfo to walk.
-    void collectCollisionTiles(float x, float y, int width, int height);
+    void collectCollisionTiles(float x, float y, int width, int height) override;
 
     // Empties the scene: no tiles, maps or grid, default sizes, new textures.
     virtual void reset();
