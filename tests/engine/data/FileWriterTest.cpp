@@ -200,6 +200,14 @@ TEST_F(WriterFolder, OnlySavesChangeTheFile) {
     EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n[B]\nk = 2\n\n");
     writer.closeFile();
     EXPECT_FALSE(std::filesystem::exists(pathOf("kept.ini.tmp")));
+
+    // Opened for appending, a save keeps what the file held in front.
+    ASSERT_EQ(writer.getFileForWriting(folder_ + "/", "kept.ini", "a"), 0);
+    writer.addSection("C");
+    writer.addValue("3", "k");
+    ASSERT_EQ(writer.saveFile(1), 0);
+    writer.closeFile();
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n[B]\nk = 2\n\n[C]\nk = 3\n\n");
 }
 
 }  // namespace
