@@ -1,6 +1,9 @@
 #include "launcher/LauncherScenes.h"
 
+#include <algorithm>
+
 #include "engine/collision/PointerHitTest.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
@@ -42,6 +45,13 @@ int32_t lastPointer[2] = {-1, -1};
 // alike, so a language switch chosen by key stays focused in the new menu.
 int lastFocus = -1;
 
+uint64_t sdlTicks() { return SDL_GetTicks64(); }
+LauncherScene::Clock launcherClock = &sdlTicks;
+
+// A switch to a language whose menu did not load would leave an empty
+// screen (and save that language): every scene keeps its state instead.
+bool switchAllowed(const std::string& language) { return menuLoadedFor(language); }
+
 const SceneMsgSendString* asSendString(const SceneMsg& message) {
     if (message.id.id != SCENE_MSG_SEND_STRING.id) return nullptr;
     return dynamic_cast<const SceneMsgSendString*>(&message);
@@ -57,6 +67,18 @@ std::string languageOfSwitchCommand(const std::string& command) {
     return {};
 }
 
+bool menuLoadedFor(const std::string& language) {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return false;
+    for (const auto& scene : acts->sceneList()) {
+        const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
+        if (menu && menu->language == language) return true;
+    }
+    return false;
+}
+
+void LauncherScene::setClock(Clock clock) { launcherClock = clock ? clock : &sdlTicks; }
+
 LauncherScene::~LauncherScene() = default;
 
 ReturnCode LauncherScene::load(const std::string& fileName) {
@@ -68,8 +90,14 @@ ReturnCode LauncherScene::load(const std::string& fileName) {
     return result;
 }
 
-void LauncherScene::startProgram(size_t index) const {
+void LauncherScene::startProgram(size_t index) {
     if (index >= programs.size()) return;
+    // Entries start their program once per double click. 0 marks an entry
+    // that never started, so the clock's own zero counts as 1.
+    const uint64_t now = std::max<uint64_t>(launcherClock(), 1);
+    if (lastStartMs_.size() < programs.size()) lastStartMs_.resize(programs.size(), 0);
+    if (lastStartMs_[index] != 0 && now - lastStartMs_[index] < kRestartGuardMs) return;
+    lastStartMs_[index] = now;
     // The command interpreter runs hidden and starts the program in a window
     // of its own; the launcher keeps running whatever happens to it.
     platform::startHidden(launcherCommandLine(programs[index]));
@@ -98,6 +126,13 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
     }
     const std::string newLanguage = languageOfSwitchCommand(text->text);
     if (newLanguage.empty()) return 0;
+    if (!switchAllowed(newLanguage)) {
+        // The menu on screen speaks for all the scenes.
+        if (props.isSet(SCENE_ENABLED))
+            logMessage(LOG_WARNING, "LauncherScene::handleSceneMessage",
+                       "The %s menu did not load; the language stays %s.", newLanguage.c_str(), language.c_str());
+        return 1;
+    }
     currentLanguage = newLanguage;
     const bool wasShown = props.isSet(SCENE_ENABLED);
     showIf(*this, language == newLanguage);
@@ -185,6 +220,6 @@ int BackgroundScene::handleSceneMessage(SceneMsg& message) {
     if (!text) return 0;
     const std::string newLanguage = languageOfSwitchCommand(text->text);
     if (newLanguage.empty()) return 0;
-    showIf(*this, language == newLanguage);
+    if (switchAllowed(newLanguage)) showIf(*this, language == newLanguage);
     return 1;
 }

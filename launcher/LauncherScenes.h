@@ -38,12 +38,26 @@ public:
     std::string language;
     int32_t menuNumber = 0;
 
+    // The clock that spaces out starts of one entry, in milliseconds
+    // (SDL's ticks unless a test sets another; null restores them).
+    using Clock = uint64_t (*)();
+    static void setClock(Clock clock);
+    // A start of the same entry within this time of its last one is a
+    // second click of a double click and is ignored.
+    static constexpr uint64_t kRestartGuardMs = 1000;
+
 private:
-    void startProgram(size_t index) const;
+    void startProgram(size_t index);
     void quit() const;
     // Notes the focus for the menu a language switch shows next.
     void rememberFocus();
+
+    // When each entry last started a program; 0: never.
+    std::vector<uint64_t> lastStartMs_;
 };
+
+// True when a menu of the language is among the scenes that loaded.
+bool menuLoadedFor(const std::string& language);
 
 class BackgroundScene : public ObjectScene {
 public:

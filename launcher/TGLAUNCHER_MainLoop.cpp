@@ -56,7 +56,18 @@ void TGLAUNCHER_MainLoop::applyLanguage() {
         delete message;
         return;
     }
-    text->text = std::string("SWITCH_TO_") + (currentLanguage == "ENG" ? "ENG" : "HUN");
+    std::string language = currentLanguage == "ENG" ? "ENG" : "HUN";
+    if (!menuLoadedFor(language)) {
+        // A saved language without its menu would start on an empty screen
+        // every time: start in the other one, which is then saved.
+        const std::string other = language == "ENG" ? "HUN" : "ENG";
+        if (menuLoadedFor(other)) {
+            logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
+                       "The %s menu did not load; starting in %s.", language.c_str(), other.c_str());
+            language = other;
+        }
+    }
+    text->text = "SWITCH_TO_" + language;
     text->number = -1;
     text->broadcast = 1;
     acts->postMessage(text);

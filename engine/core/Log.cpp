@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <utility>
 #include <vector>
 
+#include "engine/core/LogRepeatFilter.h"
 #include "engine/core/Platform.h"
 
 #ifndef TG_BUILD_VERSION
@@ -33,6 +36,55 @@ const char* prefixOf(int level) {
         case LOG_TRACE: return "!T! ";
         default: return "";
     }
+}
+
+// Errors and warnings that come back every frame are written once and then
+// counted (traces are what a developer asked for and pass unchanged).
+// A spin lock: a line from another thread is rare and the table work
+// short (std::mutex is missing from one of the Windows tool chains).
+struct RepeatState {
+    std::atomic_flag busy;  // clear from the start
+    LogRepeatFilter filter;
+};
+RepeatState& repeats() {
+    static RepeatState state;
+    return state;
+}
+class RepeatLock {
+public:
+    RepeatLock() {
+        while (repeats().busy.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~RepeatLock() { repeats().busy.clear(std::memory_order_release); }
+    RepeatLock(const RepeatLock&) = delete;
+    RepeatLock& operator=(const RepeatLock&) = delete;
+};
+
+uint64_t nowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void appendToLogFile(const std::string& line) {
+    if (logToFile != 1) return;
+    FILE* file = std::fopen(logFilePath.c_str(), "a");
+    if (!file) return;
+    const std::string stamp = getTimeStamp();
+    std::fputs(stamp.c_str(), file);
+    std::fputs(formatString(" | %s\n", line.c_str()).c_str(), file);
+    std::fclose(file);
+}
+
+// Where a line goes once it is to be written: SDL's log for errors and
+// warnings, and the log file.
+void emitLine(int level, const std::string& line) {
+    if (level == LOG_ERROR || level == LOG_WARNING) SDL_Log("%s", line.c_str());
+    appendToLogFile(line);
+}
+
+void emitAll(const std::vector<LogRepeatFilter::Output>& lines) {
+    for (const LogRepeatFilter::Output& out : lines) emitLine(out.level, out.line);
 }
 
 }  // namespace
@@ -72,13 +124,16 @@ std::string formatString(const char* format, ...) {
 void writeLog(int level, const std::string& line) {
     if (level > LOG_TRACE) return;
     if (observer()) observer()(level, line);
-    if (logToFile != 1) return;
-    FILE* file = std::fopen(logFilePath.c_str(), "a");
-    if (!file) return;
-    const std::string stamp = getTimeStamp();
-    std::fputs(stamp.c_str(), file);
-    std::fputs(formatString(" | %s\n", line.c_str()).c_str(), file);
-    std::fclose(file);
+    appendToLogFile(line);
+}
+
+void flushRepeatedLogLines() {
+    std::vector<LogRepeatFilter::Output> lines;
+    {
+        RepeatLock hold;
+        repeats().filter.flush(lines);
+    }
+    emitAll(lines);
 }
 
 void logMessage(int level, const char* origin, const char* format, ...) {
@@ -89,8 +144,19 @@ void logMessage(int level, const char* origin, const char* format, ...) {
     va_end(args);
     line += formatString("%s: ", origin);
     line += message;
-    if (level == LOG_ERROR || level == LOG_WARNING) SDL_Log("%s", line.c_str());
-    writeLog(level, line);
+    if (level > LOG_TRACE) return;
+    // The observer hears every line, repeats included.
+    if (observer()) observer()(level, line);
+    if (level == LOG_TRACE) {
+        emitLine(level, line);
+        return;
+    }
+    std::vector<LogRepeatFilter::Output> lines;
+    {
+        RepeatLock hold;
+        repeats().filter.offer(level, line, nowMs(), lines);
+    }
+    emitAll(lines);
 }
 
 std::string getDateStamp() {

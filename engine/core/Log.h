@@ -26,7 +26,13 @@ void logMessage(int level, const char* origin, const char* format, ...)
 #endif
     ;
 
+// Hands a composed line to the observer and the log file as it is.
 void writeLog(int level, const std::string& line);
+
+// An error or warning line that repeats is written once; its repeats are
+// written as a count now and then. This writes the counts still owed (the
+// engine calls it at shut-down).
+void flushRepeatedLogLines();
 
 // Log start-up: creates "logs" under the base path and reports the planned
 // log file name through SDL_Log.

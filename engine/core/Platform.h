@@ -50,13 +50,25 @@ std::string basePath();
 // the program was started.
 bool startHidden(const std::string& commandLine);
 
+// Replaces the file at `to` by the file at `from` in one step, so that a
+// reader sees either the old or the new file, never a part of one; the new
+// contents reach the disk first. False (and both files as they were) on
+// failure.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// What the POSIX command translation needs to know about a path.
+enum class PathKind { Missing, Executable, Other };
+using PathProbe = PathKind (*)(const std::string& path);
+
 // How a command line is carried out on POSIX: the argument vector handed to
 // the new process. "cmd /c start X" becomes X itself when X is an executable
-// file, else the desktop's opener ("xdg-open X"); backslashes become slashes.
-// Any other command line is split on blanks. Empty when there is nothing to
-// start.
-std::vector<std::string> posixArgvFor(const std::string& commandLine,
-                                      bool (*isExecutable)(const std::string& path) = nullptr);
+// file, else the desktop's opener ("xdg-open X"); "cmd /c start notepad X"
+// opens X with the desktop's opener too; backslashes become slashes. A
+// target that does not exist (a web address aside) is logged and nothing is
+// started. Any other command line is split on blanks. Empty when there is
+// nothing to start. Without a probe every target counts as an existing
+// file that is not executable.
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe = nullptr);
 
 // Replaces the function that really starts a process (tests use this to see
 // the exact command line). Returns the previous one; null restores the real.

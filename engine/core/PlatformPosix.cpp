@@ -14,6 +14,8 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace platform {
 
 int makeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : -1; }
@@ -69,9 +71,29 @@ std::string basePath() {
 
 namespace {
 
-bool isExecutableFile(const std::string& path) {
+PathKind probePath(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &info) != 0) return PathKind::Missing;
+    return S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0 ? PathKind::Executable : PathKind::Other;
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmedBlanks(std::string s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+// fsync on a descriptor opened for the purpose; false when it cannot be done.
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 std::vector<std::string> splitBlanks(const std::string& text) {
@@ -89,7 +111,7 @@ std::vector<std::string> splitBlanks(const std::string& text) {
 }
 
 bool startDetached(const std::string& commandLine) {
-    const std::vector<std::string> args = posixArgvFor(commandLine, &isExecutableFile);
+    const std::vector<std::string> args = posixArgvFor(commandLine, &probePath);
     if (args.empty()) return false;
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -143,28 +165,55 @@ ProcessStarter& starter() {
 
 }  // namespace
 
-std::vector<std::string> posixArgvFor(const std::string& commandLine, bool (*isExecutable)(const std::string&)) {
-    std::vector<std::string> words = splitBlanks(commandLine);
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    if (words.size() >= 3 && lower(words[0]) == "cmd" && lower(words[1]) == "/c" && lower(words[2]) == "start") {
-        // Everything after "start" is the one thing to open, blanks included.
-        const std::string::size_type at = commandLine.find(words[2]) + words[2].size();
-        std::string target = commandLine.substr(at);
-        while (!target.empty() && (target.front() == ' ' || target.front() == '\t')) target.erase(target.begin());
-        while (!target.empty() && (target.back() == ' ' || target.back() == '\t')) target.pop_back();
-        if (target.empty()) return {};
-        for (char& c : target)
-            if (c == '\\') c = '/';
-        if (isExecutable && isExecutable(target)) {
-            if (target.find('/') == std::string::npos) target = "./" + target;
-            return {target};
+bool replaceFile(const std::string& from, const std::string& to) {
+    // The data must be on the disk before the name points at it, or a crash
+    // right after the rename could leave an empty file under the old name.
+    if (!syncPath(from, O_RDONLY)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    const std::string::size_type slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    // The rename itself is kept once the folder is synced; it happened
+    // either way, so a folder that cannot be synced is no failure.
+    syncPath(folder, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe) {
+    const std::vector<std::string> words = splitBlanks(commandLine);
+    if (words.size() < 3 || lowered(words[0]) != "cmd" || lowered(words[1]) != "/c" || lowered(words[2]) != "start")
+        return words;
+
+    // Everything after "start" is the one thing to open, blanks included.
+    const std::string::size_type at = commandLine.find(words[2]) + words[2].size();
+    std::string target = trimmedBlanks(commandLine.substr(at));
+    // "notepad FILE" asks for FILE in a text viewer: the desktop's opener
+    // picks the viewer here.
+    bool viewOnly = false;
+    for (const char* viewer : {"notepad", "notepad.exe"}) {
+        const std::string prefix = viewer;
+        const std::string head = lowered(target.substr(0, prefix.size() + 1));
+        if (head == prefix || head == prefix + ' ' || head == prefix + '\t') {
+            target = trimmedBlanks(target.substr(prefix.size()));
+            viewOnly = true;
+            break;
         }
-        return {"xdg-open", target};
     }
-    return words;
+    if (target.empty()) return {};
+    for (char& c : target)
+        if (c == '\\') c = '/';
+
+    const PathKind kind = target.find("://") != std::string::npos ? PathKind::Other
+                          : probe                                 ? probe(target)
+                                                                  : PathKind::Other;
+    if (kind == PathKind::Missing) {
+        logMessage(LOG_ERROR, "platform::posixArgvFor", "Nothing to start, file not found: %s", target.c_str());
+        return {};
+    }
+    if (kind == PathKind::Executable && !viewOnly) {
+        if (target.find('/') == std::string::npos) target = "./" + target;
+        return {target};
+    }
+    return {"xdg-open", target};
 }
 
 ProcessStarter setProcessStarter(ProcessStarter s) {

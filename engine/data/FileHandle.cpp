@@ -77,6 +77,13 @@ std::string_view FileHandle::readLine() {
     return {start, length};
 }
 
+bool FileHandle::close() {
+    if (!stream_) return false;
+    SDL_RWops* stream = stream_;
+    stream_ = nullptr;
+    return SDL_RWclose(stream) == 0;
+}
+
 bool FileHandle::writeText(const std::string& text) {
     if (!stream_) return false;
     if (text.empty()) return true;

@@ -46,6 +46,9 @@ public:
 
     // Writes the text as one block; false when not all of it was written.
     bool writeText(const std::string& text);
+    // Closes the stream; false when there was none or when closing failed
+    // (buffered data that could not be written shows only here).
+    bool close();
 
 private:
     FileHandle() = default;

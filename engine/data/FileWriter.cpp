@@ -1,8 +1,13 @@
 #include "engine/data/FileWriter.h"
 
-#include "engine/core/Log.h"
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
-FileWriter::~FileWriter() = default;
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+
+FileWriter::~FileWriter() { dropTemporaryFile(); }
 
 ReturnCode FileWriter::getFileForWriting(const std::string& relativeDirectory, const std::string& fileName,
                                          const char* mode) {
@@ -11,11 +16,28 @@ ReturnCode FileWriter::getFileForWriting(const std::string& relativeDirectory, c
     std::string directory;
     createDirectoryInBasePath(relativeDirectory, directory);
     path_ = directory + fileName;
-    file_ = std::make_unique<FileHandle>(path_, mode);
-    if (file_->getError() != 0)
+    temporaryPath_ = path_ + ".tmp";
+    std::error_code ec;
+    const bool appending = mode && std::strchr(mode, 'a') != nullptr;
+    if (appending && std::filesystem::is_regular_file(path_, ec)) {
+        FileHandle old(path_, "rb");
+        if (old.readAll() == 0) saved_.assign(old.getData(), static_cast<size_t>(old.getSize()));
+    }
+    // A folder of that name could never be replaced by the file.
+    if (std::filesystem::is_directory(path_, ec)) {
+        file_.reset();
+    } else {
+        file_ = std::make_unique<FileHandle>(temporaryPath_, "wb");
+    }
+    const ReturnCode error = file_ ? file_->getError() : rc::FILE_NOT_OPENED;
+    if (error != 0) {
         logMessage(LOG_ERROR, "FileWriter::getFileForWriting", "Can't save file: %s, error code: %d", path_.c_str(),
-                   file_->getError());
-    return file_->getError();
+                   error);
+        dropTemporaryFile();
+        return error;
+    }
+    opened_ = true;
+    return rc::OK;
 }
 
 ReturnCode FileWriter::openFile(const std::string& relativeDirectory, const std::string& fileName) {
@@ -50,22 +72,48 @@ std::string FileWriter::buildText() const {
 }
 
 ReturnCode FileWriter::saveFile(int clearAfter) {
-    if (!file_ || file_->getError() != 0) {
+    if (!opened_) {
         logMessage(LOG_ERROR, "FileWriter::saveFile", "File to save not set: %s", fileName_.c_str());
         return rc::FILE_NOT_OPENED;
     }
-    if (!file_->writeText(buildText())) {
-        logMessage(LOG_ERROR, "FileWriter::saveFile", "Couldn't write file: %s", path_.c_str());
+    // The first save writes into the file opened beforehand; later ones
+    // start a new temporary file.
+    if (!file_) file_ = std::make_unique<FileHandle>(temporaryPath_, "wb");
+    const std::string text = saved_ + buildText();
+    const bool written = file_->getError() == 0 && file_->writeText(text);
+    // Buffered data is written when the file closes: that can fail as well.
+    const bool closed = file_->close();
+    file_.reset();
+    if (!written || !closed) {
+        dropTemporaryFile();
+        logMessage(LOG_ERROR, "FileWriter::saveFile", "Couldn't write file: %s (the old file is kept)", path_.c_str());
         return rc::FILE_NOT_OPENED;
     }
+    if (!platform::replaceFile(temporaryPath_, path_)) {
+        dropTemporaryFile();
+        logMessage(LOG_ERROR, "FileWriter::saveFile", "Couldn't replace file: %s (the old file is kept)", path_.c_str());
+        return rc::FILE_NOT_OPENED;
+    }
+    saved_ = text;
     if (clearAfter == 1) sections_.clear();
     return rc::OK;
 }
 
-void FileWriter::closeFile() {
+void FileWriter::dropTemporaryFile() {
     file_.reset();
+    if (temporaryPath_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(temporaryPath_, ec);
+}
+
+void FileWriter::closeFile() {
+    // A file opened but never saved stays as it was.
+    dropTemporaryFile();
+    opened_ = false;
     fileName_.clear();
     path_.clear();
+    temporaryPath_.clear();
+    saved_.clear();
     sections_.clear();
     sectionOrder_.clear();
 }

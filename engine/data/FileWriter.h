@@ -2,6 +2,9 @@
 // Writes one data file: sections in the order they were added, each one's
 // keys sorted byte-wise as "key = value", a blank line after each section.
 // Use: openFile, addSection / addValue, saveFile (1), closeFile.
+// The file is replaced whole or not at all: each save writes everything
+// saved so far into "<name>.tmp" beside it and renames that over the file.
+// A save that fails leaves the old file as it was.
 #include <memory>
 #include <string>
 
@@ -17,7 +20,10 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
 
     // Drops everything held, creates relativeDirectory below the program's
-    // folder if missing and opens the file there with mode. 0 or 6 (logged).
+    // folder if missing and prepares the file there for writing: opens its
+    // temporary file. A mode with "a" keeps the file's present contents in
+    // front of what is saved. 0 or 6 (logged) when the file cannot be
+    // written.
     ReturnCode getFileForWriting(const std::string& relativeDirectory, const std::string& fileName,
                                  const char* mode);
     // getFileForWriting with mode "w": the file is truncated or created.
@@ -27,11 +33,14 @@ public:
     // Stores value under the current section and key, replacing an earlier one.
     void addValue(const std::string& value, const std::string& key);
 
-    // Writes the document in one block; with clearAfter 1 the values are
-    // dropped afterwards (the section order stays). 6 (logged) without an
-    // open file or when the write does not complete.
+    // Appends the document to what earlier saves wrote and puts the result
+    // in place of the file; with clearAfter 1 the values are dropped
+    // afterwards (the section order stays). 6 (logged) without an open
+    // file, or when writing, closing or replacing fails; the file then
+    // stays as it was.
     virtual ReturnCode saveFile(int clearAfter);
-    // Closes the file and forgets its name and the document.
+    // Forgets the file's name and the document; the file keeps what the
+    // last successful save put there.
     void closeFile();
 
     // The text saveFile writes.
@@ -39,9 +48,16 @@ public:
     const std::string& getFileName() const { return fileName_; }
 
 private:
+    void dropTemporaryFile();
+
+    // The temporary file while it is open for the next save.
     std::unique_ptr<FileHandle> file_;
+    bool opened_ = false;
     std::string fileName_;
     std::string path_;
+    std::string temporaryPath_;
+    // What the file holds after the saves so far.
+    std::string saved_;
     IniSectionMap sections_;
     IniSectionOrder sectionOrder_;
     std::string currentSection_;

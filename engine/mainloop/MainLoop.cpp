@@ -519,5 +519,7 @@ MainLoop::~MainLoop() {
     window_ = nullptr;
     LoadedFiles::destroy();
     if (Profiler::instanceIfCreated()) Profiler::destroyProfiler();
+    // Errors that kept coming back: how often, since they were last written.
+    flushRepeatedLogLines();
     SDL_Quit();
 }

@@ -38,8 +38,9 @@ void AudioManager::destroyManager() {
 AudioManager::AudioManager() { logMessage(LOG_TRACE, "AudioManager::AudioManager", "AudioManager created."); }
 
 AudioManager::~AudioManager() {
-    destroyAllSounds(1);
-    // Sounds registered while the device never opened are freed as well.
+    if (initialized) destroyAllSounds(1);
+    // Sounds registered while the device never opened are freed as well
+    // (without a word: start-up already said that sound is off).
     playQueue.clear();
     sounds.clear();
     if (initialized) Mix_CloseAudio();
@@ -52,7 +53,9 @@ ReturnCode AudioManager::initialize() {
     const MainConfig* config = MainConfig::getInstance();
     if (!config) return rc::AUDIO_DEVICE_FAILED;
     if (Mix_OpenAudio(config->audioFrequency, AUDIO_S16LSB, config->audioChannels, config->audioChunkSize) != 0) {
-        logMessage(LOG_ERROR, "AudioManager::initialize", "Mix_OpenAudio: %s\n", Mix_GetError());
+        // The program runs on without sound; this is the one message about it.
+        logMessage(LOG_WARNING, "AudioManager::initialize", "Sound is off: the audio device could not be opened (%s)",
+                   Mix_GetError());
         return rc::AUDIO_DEVICE_FAILED;
     }
     initialized = true;
@@ -73,6 +76,11 @@ znSound* AudioManager::findSound(const znCharStr& name) {
 }
 
 void AudioManager::processPlayQueue() {
+    if (!initialized) {
+        // Sound is off: the requests are dropped, as start-up announced.
+        playQueue.clear();
+        return;
+    }
     for (const znCharStr& name : playQueue) {
         znSound* sound = findSound(name);
         if (!sound) {

@@ -18,7 +18,9 @@ public:
     static void destroyManager();
 
     // Opens the device with the main configuration's frequency, channels and
-    // chunk size. 0, or 5 when it cannot be opened.
+    // chunk size. 0, or 5 when it cannot be opened: one warning says that
+    // sound is off, and the manager then stays quiet (no loading, playing or
+    // shut-down messages).
     ReturnCode initialize();
     bool isInitialized() const { return initialized; }
 
@@ -28,7 +30,8 @@ public:
     // Null when unknown (no message).
     znSound* findSound(const znCharStr& name);
 
-    // Plays every queued name once, in name order, then empties the queue.
+    // Plays every queued name once, in name order, then empties the queue
+    // (without a device it only empties it).
     void processPlayQueue();
     // Drops every sound (all = 1) or the non-permanent ones (all = 0).
     void destroyAllSounds(int all);

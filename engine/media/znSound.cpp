@@ -15,6 +15,12 @@ void znSound::loadSoundToMemory() {
         logMessage(LOG_ERROR, "znSound::loadSoundToMemory", "Sound already loaded: %s", nameOf(fileName));
         return;
     }
+    // Without an open device no sample can be decoded; start-up has said
+    // that sound is off, so a file that is there is not reported missing.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
+        logMessage(LOG_TRACE, "znSound::loadSoundToMemory", "Sound is off, not loading: %s", nameOf(fileName));
+        return;
+    }
     logMessage(LOG_TRACE, "znSound::loadSoundToMemory", "Loading sound: %s", nameOf(fileName));
     SDL_RWops* stream = SDL_RWFromFile(nameOf(fileName), "rb");
     if (stream) chunk = Mix_LoadWAV_RW(stream, 1);

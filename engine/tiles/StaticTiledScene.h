@@ -57,7 +57,7 @@ public:
     // Collects the cells under a rectangle in screen coordinates (an
     // object's hitbox top-left corner and size) for getObjectCount and
     // getObjectInfo to walk.
-    void collectCollisionTiles(float x, float y, int width, int height);
+    void collectCollisionTiles(float x, float y, int width, int height) override;
 
     // The area the maps cover, when the picture is new, scrolled by a
     // pixel or more, or an animated tile changed.

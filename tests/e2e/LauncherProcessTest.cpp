@@ -142,8 +142,10 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
     const std::regex pending(R"(EventManager::getNumOfEventsInQueue: Pending Events\[(\d)\]: (\d+), timestamp: (\d+)$)");
     std::map<std::string, int> reports;  // "type timestamp place" -> lines
     std::istringstream lines(run.log);
+    const std::regex repeatCount(R"( \(repeated \d+ more times?\)$)");
     for (std::string line; std::getline(lines, line);) {
         if (line.find("!E! ") == std::string::npos) continue;
+        line = std::regex_replace(line, repeatCount, "");  // the count of a line written before
         std::smatch match;
         ASSERT_TRUE(std::regex_search(line, match, pending)) << line;
         const std::string type = match[2];

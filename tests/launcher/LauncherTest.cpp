@@ -288,6 +288,74 @@ TEST_F(LauncherTest, SavesTheLanguageInTheBasePath) {
     EXPECT_EQ(text, "[Config]\nlanguage = ENG\n\n");
 }
 
+uint64_t fakeNowMs = 0;
+uint64_t fakeClock() { return fakeNowMs; }
+
+// A double click (or any second start within a second) starts an entry's
+// program once; other entries, and the same one a second later, start.
+TEST_F(LauncherTest, AnEntryStartsOncePerDoubleClick) {
+    LauncherTree tree("double");
+    LauncherScene::setClock(&fakeClock);
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    struct Step {
+        uint64_t atMs;
+        const char* text;
+        bool starts;
+    };
+    const Step steps[] = {
+        {5000, "MENU1", true},  {5000, "MENU1", false}, {5300, "MENU1", false}, {5400, "MENU2", true},
+        {5999, "MENU1", false}, {6000, "MENU1", true},  {6500, "MENU2", true},  {6600, "MENU1", false},
+    };
+    for (const Step& step : steps) {
+        fakeNowMs = step.atMs;
+        startedCommands.clear();
+        sendMenuCommand(step.text, 0);
+        frame(loop);
+        EXPECT_EQ(startedCommands.size(), step.starts ? 1u : 0u) << step.text << " at " << step.atMs;
+    }
+    LauncherScene::setClock(nullptr);
+}
+
+// Without the English menu's scene file the switch to English is refused
+// (with a warning) and a saved English is not applied at start: the
+// Hungarian menu stays, and Hungarian is what is saved.
+TEST_F(LauncherTest, ALanguageWhoseMenuDidNotLoadIsNotUsed) {
+    for (const char* saved : {"HUN", "ENG"}) {
+        SCOPED_TRACE(saved);
+        LauncherTree tree(std::string("nomenu") + saved);
+        std::filesystem::remove(tree.dir() / "resources/launcher/menu_eng.scene");
+        tree.write("language.config", std::string("[Config]\nlanguage = ") + saved + "\n");
+        const std::string written = platform::basePath() + "language.config";
+        std::filesystem::remove(written);
+        tgtest::LogCapture capture;
+        {
+            TGLAUNCHER_MainLoop loop;
+            frame(loop);
+            sendMenuCommand("SWITCH_TO_ENG", 0, 1);
+            frame(loop);
+            frame(loop);
+            EXPECT_EQ(currentLanguage, "HUN");
+            const Scenes s = findScenes();
+            EXPECT_EQ(s.menuEng, nullptr);
+            EXPECT_TRUE(shown(s.menuHun));
+            EXPECT_TRUE(shown(s.backgroundHun));
+            EXPECT_TRUE(hidden(s.backgroundEng));
+            loop.saveLanguageSetting();
+        }
+        EXPECT_EQ(capture.count("!W! LauncherScene::handleSceneMessage: The ENG menu did not load; the language stays HUN."),
+                  1)
+            << capture.dump();
+        EXPECT_EQ(capture.count("!W! TGLAUNCHER_MainLoop::applyLanguage: The ENG menu did not load; starting in HUN."),
+                  std::string(saved) == "ENG" ? 1 : 0)
+            << capture.dump();
+        std::ifstream in(written);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(written);
+        EXPECT_EQ(text, "[Config]\nlanguage = HUN\n\n");
+    }
+}
+
 TEST(LanguageConfigFileLoader, ReadsTheLanguageOrSaysWhatIsMissing) {
     struct Case {
         const char* text;  // null: no file

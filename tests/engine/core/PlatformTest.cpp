@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Platform.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 std::vector<std::string> started;
@@ -16,7 +17,12 @@ bool recordStart(const std::string& commandLine) {
     started.push_back(commandLine);
     return true;
 }
-bool onlyGamesAreExecutable(const std::string& path) { return path.find(".exe") != std::string::npos; }
+// Paths naming "missing" do not exist, ".exe" files are executable, the
+// rest are ordinary files.
+platform::PathKind probeByName(const std::string& path) {
+    if (path.find("missing") != std::string::npos) return platform::PathKind::Missing;
+    return path.find(".exe") != std::string::npos ? platform::PathKind::Executable : platform::PathKind::Other;
+}
 }  // namespace
 
 TEST(Platform, StartHiddenHandsOverTheExactCommandLine) {
@@ -43,9 +49,31 @@ TEST(Platform, PosixTranslationOfStart) {
         {"cmd /c start", {}},
         {"notepad readme.txt", {"notepad", "readme.txt"}},
         {"", {}},
+        // A text shown in notepad goes to the desktop's viewer.
+        {"cmd /c start notepad readme.txt", {"xdg-open", "readme.txt"}},
+        {"cmd /c start NOTEPAD.EXE docs\\read me.txt", {"xdg-open", "docs/read me.txt"}},
+        {"cmd /c start notepad game.exe", {"xdg-open", "game.exe"}},  // shown, not run
+        {"cmd /c start notepad", {}},                                  // nothing to show
+        // What is not there is not handed on.
+        {"cmd /c start missing\\Game.EXE", {}},
+        {"cmd /c start notepad missing.txt", {}},
+        {"cmd /c start https://example.invalid/missing", {"xdg-open", "https://example.invalid/missing"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::posixArgvFor(c.commandLine, &onlyGamesAreExecutable), c.expected) << c.commandLine;
+    tgtest::LogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(platform::posixArgvFor(c.commandLine, &probeByName), c.expected) << c.commandLine;
+    EXPECT_EQ(log.count("!E! platform::posixArgvFor: Nothing to start, file not found: "), 2) << log.dump();
+    EXPECT_TRUE(log.contains("file not found: missing/Game.EXE"));
+    EXPECT_TRUE(log.contains("file not found: missing.txt"));
 }
+
+#ifndef _WIN32
+TEST(Platform, AGameThatIsNotThereIsNotStarted) {
+    tgtest::LogCapture log;
+    EXPECT_FALSE(platform::startHidden("cmd /c start tg_no_such_folder/TavikGame.EXE"));
+    EXPECT_TRUE(log.contains("!E! platform::posixArgvFor: Nothing to start, file not found: tg_no_such_folder/TavikGame.EXE"))
+        << log.dump();
+}
+#endif
 
 #ifndef _WIN32
 TEST(Platform, StartsADetachedProgramAndGoesOn) {

@@ -55,7 +55,8 @@ TEST(znCharStr, EqualityAndCopies) {
     EXPECT_NE(copy.c_str(), original.c_str());  // own array
     original = "Other";
     EXPECT_STREQ(copy.c_str(), "Sound");
-    copy = copy;  // self-assignment keeps the value
+    const znCharStr& same = copy;  // through a reference: a plain "copy = copy" is flagged by clang
+    copy = same;                   // self-assignment keeps the value
     EXPECT_STREQ(copy.c_str(), "Sound");
     copy = copy.c_str();  // from its own text, too
     EXPECT_STREQ(copy.c_str(), "Sound");

@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "engine/core/Platform.h"
 #include "engine/data/INIReader.h"
@@ -12,6 +20,10 @@
 #include "tests/support/LogCapture.h"
 
 namespace {
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // A folder below the program's folder, one per test (tests may run in
 // parallel processes), removed again at the end.
@@ -101,6 +113,101 @@ TEST_F(WriterFolder, OpenFailureIsReportedAndNothingIsSaved) {
     FileWriter neverOpened;
     EXPECT_EQ(neverOpened.saveFile(1), 6);
     EXPECT_EQ(log.dump(), "!E! FileWriter::saveFile: File to save not set: \n");
+}
+
+#ifndef _WIN32
+// A save that the disk cannot take (here: a file-size limit, as on a full
+// disk) keeps the old file whole and says so; one that fits replaces it.
+// The small document fails only when the buffered data is written at close.
+TEST_F(WriterFolder, FailedSaveKeepsTheOldFile) {
+    const std::string old = "[Config]\nlanguage = ENG\n\n";
+    struct Case {
+        const char* what;
+        rlim_t sizeLimit;
+        size_t valueSize;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"large write refused", 64, 20000, false},
+        {"buffered, refused at close", 64, 100, false},
+        {"fits", 1 << 20, 100, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(platform::basePath() + folder_);
+        writeBytes(pathOf("language.config"), old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.sizeLimit, c.sizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            tgtest::LogCapture log;
+            FileWriter writer;
+            if (writer.openFile(folder_ + "/", "language.config") != 0) ::_exit(90);
+            writer.addSection("Config");
+            writer.addValue(std::string(c.valueSize, 'x'), "language");
+            const ReturnCode result = writer.saveFile(1);
+            writer.closeFile();
+            const bool reported = log.contains("!E! FileWriter::saveFile: Couldn't write file: " + pathOf("language.config"));
+            ::_exit(result == 0 ? 0 : reported ? 6 : 91);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        const std::string now = tgtest::ScopedWorkDir::readFile(pathOf("language.config"));
+        if (c.saved) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+            EXPECT_EQ(now, "[Config]\nlanguage = " + std::string(c.valueSize, 'x') + "\n\n") << c.what;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 6) << c.what;
+            EXPECT_EQ(now, old) << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(pathOf("language.config.tmp"))) << c.what;
+    }
+}
+#endif
+
+// Opening prepares a save but changes nothing by itself; every save puts
+// the whole text so far in place.
+TEST_F(WriterFolder, OnlySavesChangeTheFile) {
+    std::filesystem::create_directories(platform::basePath() + folder_);
+    writeBytes(pathOf("kept.ini"), "[Old]\nk = 1\n\n");
+    {
+        FileWriter writer;
+        ASSERT_EQ(writer.openFile(folder_ + "/", "kept.ini"), 0);
+        writer.addSection("New");
+        writer.addValue("2", "k");
+        writer.closeFile();
+    }
+    {
+        FileWriter writer;
+        ASSERT_EQ(writer.openFile(folder_ + "/", "kept.ini"), 0);
+        writer.addSection("Dropped");
+        writer.addValue("3", "k");
+    }  // destroyed without a save
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[Old]\nk = 1\n\n");
+    EXPECT_FALSE(std::filesystem::exists(pathOf("kept.ini.tmp")));
+
+    FileWriter writer;
+    ASSERT_EQ(writer.openFile(folder_ + "/", "kept.ini"), 0);
+    writer.addSection("A");
+    writer.addValue("1", "k");
+    ASSERT_EQ(writer.saveFile(1), 0);
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n");
+    writer.addSection("B");
+    writer.addValue("2", "k");
+    ASSERT_EQ(writer.saveFile(1), 0);
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n[B]\nk = 2\n\n");
+    writer.closeFile();
+    EXPECT_FALSE(std::filesystem::exists(pathOf("kept.ini.tmp")));
+
+    // Opened for appending, a save keeps what the file held in front.
+    ASSERT_EQ(writer.getFileForWriting(folder_ + "/", "kept.ini", "a"), 0);
+    writer.addSection("C");
+    writer.addValue("3", "k");
+    ASSERT_EQ(writer.saveFile(1), 0);
+    writer.closeFile();
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n[B]\nk = 2\n\n[C]\nk = 3\n\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/media/AudioManager.h"
 #include "tests/engine/media/MediaTestSupport.h"
@@ -188,10 +189,8 @@ TEST(AudioManagerSingleton, LifecycleMessages) {
                                 "!E! AudioManager::destroyManager: AudioManager instance is NULL, but how?",
                                 "!T! AudioManager::AudioManager: AudioManager created.",
                                 "!E! AudioManager::createManager: AudioManager was already instantinated!",
-                                "!E! AudioManager::destroyAllSounds: AudioManager wasn't initialized.",
                                 "!T! AudioManager::~AudioManager: AudioManager destroyed.",
                                 "!T! AudioManager::AudioManager: AudioManager created.",
-                                "!E! AudioManager::destroyAllSounds: AudioManager wasn't initialized.",
                                 "!T! AudioManager::~AudioManager: AudioManager destroyed.",
                                 "!T! AudioManager::destroyManager: AudioManager destroyed.",
                             }));
@@ -254,3 +253,48 @@ TEST_F(DiskAudioTest, ASoundQueuedThreeTimesIsMixedInOnce) {
 }
 
 }  // namespace
+
+// A machine without a sound card: the device cannot be opened. Start-up says
+// once that sound is off; clicks, sounds loaded at once and shut-down say
+// nothing more, although the sample files are there.
+class NoSoundCardTest : public AudioTest {
+protected:
+    void SetUp() override {
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        savedDriver = driver ? driver : "";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", files.path("no-such-folder/out.raw").c_str(), 1);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        AudioTest::SetUp();
+    }
+    void TearDown() override {
+        AudioTest::TearDown();
+        setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    std::string savedDriver;
+};
+
+TEST_F(NoSoundCardTest, OneWarningAtStartAndNothingLater) {
+    tgtest::LogCapture log;
+    EXPECT_EQ(manager->initialize(), 5);
+    EXPECT_FALSE(manager->isInitialized());
+    auto now = makeSound(wav("now.wav", 100));
+    now->loadSoundToMemory();  // as for a sound marked to load at once
+    manager->addSound("now", std::move(now));
+    manager->addSound("click", makeSound(wav("click.wav", 100)));
+    for (int frame = 0; frame < 3; ++frame) {
+        manager->playQueue.insert("click");
+        manager->playQueue.insert("now");
+        manager->processPlayQueue();
+        EXPECT_TRUE(manager->playQueue.empty());
+    }
+    AudioManager::destroyManager();
+    std::vector<std::string> shown;
+    for (const auto& line : log.lines())
+        if (line.level != LOG_TRACE) shown.push_back(line.line);
+    ASSERT_EQ(shown.size(), 1u) << log.dump();
+    EXPECT_EQ(shown[0].rfind("!W! AudioManager::initialize: Sound is off: the audio device could not be opened (", 0), 0u)
+        << shown[0];
+}
+
