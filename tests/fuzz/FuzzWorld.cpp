@@ -233,10 +233,21 @@ void quietLogs() {
 }
 
 void start(int* argc, char*** argv) {
+    // Corpus folders and the path options that libFuzzer reads after this.
     for (int i = 1; i < *argc; ++i) {
-        const char* arg = (*argv)[i];
-        if (arg[0] == '-' || fs::path(arg).is_absolute()) continue;
-        (*argv)[i] = strdup(fs::absolute(arg).string().c_str());
+        const std::string arg = (*argv)[i];
+        std::string option;
+        std::string path = arg;
+        if (arg[0] == '-') {
+            const size_t equals = arg.find('=');
+            if (equals == std::string::npos) continue;
+            option = arg.substr(0, equals + 1);
+            if (option != "-dict=" && option != "-artifact_prefix=" && option != "-exact_artifact_path=") continue;
+            path = arg.substr(equals + 1);
+        }
+        if (path.empty() || fs::path(path).is_absolute()) continue;
+        // A prefix may end in a separator, which absolute() keeps.
+        (*argv)[i] = strdup((option + fs::absolute(path).string()).c_str());
     }
     quietLogs();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -247,6 +258,17 @@ void start(int* argc, char*** argv) {
     platform::setProcessStarter(&startNothing);
 
     for (const char* tree : kDataTrees) readDataTree(fs::path(TG_SOURCE_DIR) / tree);
+    // The bundled configuration on a screen of the renderer's size: what
+    // scenes draw into (cached pictures, fades) is made per input, and a
+    // full-size screen would cost most of each run in clearing memory.
+    std::string& config = bundledFiles["resources/config/main.config"];
+    for (const char* key : {"Logical Size", "Screen Size"}) {
+        const size_t at = config.find(key);
+        const size_t end = at == std::string::npos ? at : config.find('\n', at);
+        if (end != std::string::npos)
+            config.replace(at, end - at, std::string(key) + " = " + std::to_string(kScreenWidth) + ", " +
+                                             std::to_string(kScreenHeight));
+    }
     enterWorkingFolder(TG_SOURCE_DIR);
     screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGBA8888);
     softwareRenderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
