@@ -346,8 +346,9 @@ void Session::drive(int frames) {
     const int height = config->logicalSize.height > 0 ? config->logicalSize.height : kScreenHeight;
     for (int frame = 0; frame < frames; ++frame) {
         // A walk over a grid of points that differs from frame to frame.
-        const int x = (frame * 7 % 11) * width / 10;
-        const int y = (frame * 5 % 9) * height / 8;
+        // (In 64 bits: a configuration may give any size.)
+        const int x = static_cast<int>(static_cast<int64_t>(frame * 7 % 11) * width / 10);
+        const int y = static_cast<int>(static_cast<int64_t>(frame * 5 % 9) * height / 8);
         pushMouse(SDL_MOUSEMOTION, x, y);
         if (frame % 2 == 1) {
             pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
