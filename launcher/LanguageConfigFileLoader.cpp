@@ -1,11 +1,10 @@
 #include "launcher/LanguageConfigFileLoader.h"
 
-#include <filesystem>
+#include "engine/data/FileHandle.h"
 
 ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     // No file is the normal first start, not an error worth a log line.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(INIReader::resolvePath(fileName), ec)) return rc::FILE_NOT_OPENED;
+    if (!FileHandle::isReadableFile(INIReader::resolvePath(fileName))) return rc::FILE_NOT_OPENED;
     // The file is read afresh each time: it is not a media file.
     const ReturnCode status = openReader(fileName, 0);
     if (status != rc::OK) {

@@ -97,6 +97,11 @@ int TGLAUNCHER_MainLoop::run() {
         step();
         if (profiler) profiler->stopMeasure(name);
     };
+    // System events queued while the program started (audio devices,
+    // window set-up) go before the first check for stale events: a slow
+    // start-up would otherwise report them as pending.
+    handleWindowEvents();
+    events->discardUnusedEvents();
     for (;;) {
         handleWindowEvents();
         events->getNumOfEventsInQueue();

@@ -1,5 +1,7 @@
 #include "runtime_ext/PatchDefinition.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace oriel {
@@ -58,6 +60,47 @@ bool parseBytes(std::string_view text, std::vector<uint8_t>& bytes) {
   return text.size() % 2 == 0 || hexValue(text.back()) >= 0;
 }
 
+// The bytes a definition's entries overwrite, as they were before its
+// first entry was written. Where entries overlap, the undo of a later one
+// must hold what the earlier one found, not what it wrote: applying the
+// undo text (in its order) would otherwise leave the earlier entry's bytes
+// behind.
+class OriginalBytes {
+public:
+  // `previous` holds the bytes now at `address`; those that an earlier
+  // entry already overwrote are replaced by what was there before it, and
+  // the rest are remembered as the originals of their addresses.
+  void resolve(uint32_t address, std::vector<uint8_t>& previous) {
+    const uint64_t end = static_cast<uint64_t>(address) + previous.size();
+    std::vector<std::pair<uint64_t, uint64_t>> fresh;
+    uint64_t cursor = address;
+    // Pieces are disjoint: only the last one starting at or before the
+    // address can reach into the range from the left.
+    auto it = pieces_.upper_bound(address);
+    if (it != pieces_.begin()) --it;
+    for (; it != pieces_.end() && it->first < end; ++it) {
+      const uint64_t pieceStart = it->first;
+      const uint64_t pieceEnd = pieceStart + it->second.size();
+      if (pieceEnd <= cursor) continue;
+      if (pieceStart > cursor) fresh.emplace_back(cursor, pieceStart);
+      const uint64_t to = std::min(pieceEnd, end);
+      for (uint64_t a = std::max(pieceStart, cursor); a < to; ++a) {
+        previous[a - address] = it->second[a - pieceStart];
+      }
+      cursor = to;
+    }
+    if (cursor < end) fresh.emplace_back(cursor, end);
+    for (const auto& [from, to] : fresh) {
+      pieces_.emplace(static_cast<uint32_t>(from),
+                      std::vector<uint8_t>(previous.begin() + static_cast<std::ptrdiff_t>(from - address),
+                                           previous.begin() + static_cast<std::ptrdiff_t>(to - address)));
+    }
+  }
+
+private:
+  std::map<uint32_t, std::vector<uint8_t>> pieces_;  // by first address
+};
+
 }  // namespace
 
 void appendHexAddress(std::string& out, uint32_t address) {
@@ -81,6 +124,7 @@ std::string applyPatchDefinition(std::string_view definition, CodeRegion& region
   std::string undo;
   std::vector<uint8_t> bytes;
   std::vector<uint8_t> previous;
+  OriginalBytes originals;
   std::size_t position = 0;
   while (position < definition.size()) {
     const std::size_t addressEnd = definition.find(',', position);
@@ -102,6 +146,7 @@ std::string applyPatchDefinition(std::string_view definition, CodeRegion& region
     }
     previous.resize(bytes.size());
     region.read(address, previous.data(), previous.size());
+    originals.resolve(address, previous);
     region.write(address, bytes.data(), bytes.size());
 
     if (!undo.empty()) {

@@ -22,6 +22,9 @@ extern const char* const kBuiltInPatchDefinition;
 // not hexadecimal, a non-hexadecimal byte digit) or that does not lie wholly
 // inside the region is skipped: nothing is written for it and it leaves no
 // undo entry. An address without a following comma ends the parsing.
+// Applying the undo text restores the region even where entries overlap:
+// each undo entry holds the bytes that were there before the definition's
+// first write to them.
 std::string applyPatchDefinition(std::string_view definition, CodeRegion& region);
 
 // Upper-case hexadecimal without leading zeros ("46AB25", "0").

@@ -6,7 +6,30 @@
 #include <new>
 #include <system_error>
 
+namespace {
+const MemoryFiles* memoryFiles = nullptr;
+
+bool readsOnly(const char* mode) { return mode && mode[0] == 'r' && !std::strchr(mode, '+'); }
+}  // namespace
+
+void FileHandle::serveFromMemory(const MemoryFiles* files) { memoryFiles = files; }
+
+bool FileHandle::isReadableFile(const std::string& path) {
+    if (memoryFiles) return memoryFiles->find(path) != memoryFiles->end();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 FileHandle::FileHandle(const std::string& path, const char* mode) {
+    if (memoryFiles && readsOnly(mode)) {
+        const auto found = memoryFiles->find(path);
+        if (found == memoryFiles->end()) {
+            error_ = rc::FILE_NOT_OPENED;
+            return;
+        }
+        holdCopyOf(found->second);
+        return;
+    }
     // Some platforms open a directory for reading and only fail later; treat
     // it as a file that cannot be opened everywhere.
     std::error_code ec;
@@ -20,16 +43,19 @@ FileHandle::FileHandle(const std::string& path, const char* mode) {
 
 std::unique_ptr<FileHandle> FileHandle::fromContents(std::string_view contents) {
     std::unique_ptr<FileHandle> handle(new (std::nothrow) FileHandle());
-    if (!handle) return nullptr;
-    handle->data_.reset(new (std::nothrow) char[contents.size() + 1]);
-    if (!handle->data_) {
-        handle->error_ = rc::FILE_NOT_READ;
-        return handle;
-    }
-    if (!contents.empty()) std::memcpy(handle->data_.get(), contents.data(), contents.size());
-    handle->data_[contents.size()] = '\0';
-    handle->size_ = contents.size();
+    if (handle) handle->holdCopyOf(contents);
     return handle;
+}
+
+void FileHandle::holdCopyOf(std::string_view contents) {
+    data_.reset(new (std::nothrow) char[contents.size() + 1]);
+    if (!data_) {
+        error_ = rc::FILE_NOT_READ;
+        return;
+    }
+    if (!contents.empty()) std::memcpy(data_.get(), contents.data(), contents.size());
+    data_[contents.size()] = '\0';
+    size_ = contents.size();
 }
 
 FileHandle::~FileHandle() {
@@ -37,6 +63,11 @@ FileHandle::~FileHandle() {
 }
 
 ReturnCode FileHandle::readAll() {
+    // Contents held from the start (text in memory) are all there is.
+    if (!stream_ && data_ && error_ == 0) {
+        position_ = 0;
+        return 0;
+    }
     data_.reset();
     size_ = 0;
     position_ = 0;

@@ -4,14 +4,29 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/ReturnCode.h"
 
+// Data files held in memory, by path, that stand in for the disk.
+using MemoryFiles = std::map<std::string, std::string, std::less<>>;
+
 class FileHandle {
 public:
+    // While a set is installed, handles opened for reading take their
+    // contents from it instead of the disk, and a path it lacks does not
+    // open (error 6); writing still goes to the disk. Tools that run
+    // generated data through the loaders many times over (the fuzz
+    // targets) use it; null goes back to the disk. The set must outlive
+    // every handle opened from it.
+    static void serveFromMemory(const MemoryFiles* files);
+    // A regular file on the disk, or a file of the installed set.
+    static bool isReadableFile(const std::string& path);
+
     // Opens the stream with SDL_RWFromFile. A stream that does not open, or a
     // path naming a directory, leaves error 6 and no stream.
     FileHandle(const std::string& path, const char* mode);
@@ -26,7 +41,8 @@ public:
     ReturnCode getError() const { return error_; }
 
     // Reads the whole file into the buffer (plus a terminating zero byte).
-    // 8 when the size is unknown, above 32 bits, or fewer bytes arrive.
+    // 8 when the size is unknown, above 32 bits, or fewer bytes arrive. A
+    // handle over contents held in memory only goes back to their start.
     ReturnCode readAll();
     bool hasData() const { return data_ != nullptr; }
     bool atEnd() const { return position_ >= size_; }
@@ -52,6 +68,7 @@ public:
 
 private:
     FileHandle() = default;
+    void holdCopyOf(std::string_view contents);
 
     ReturnCode error_ = 0;
     SDL_RWops* stream_ = nullptr;

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +27,7 @@
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
+#include "engine/data/FileHandle.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/loaders/AnimsFileLoader.h"
 #include "engine/loaders/FontsFileLoader.h"
@@ -79,10 +79,11 @@ std::vector<std::string> splitFiles(std::string_view input) {
     return files;
 }
 
-void writeFile(const std::string& name, const std::string& text) {
-    std::ofstream out("resources/" + name, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+// The data files are served from memory (no disk writes per input); the
+// fixed media are real files.
+MemoryFiles dataFiles;
+
+void writeFile(const std::string& name, const std::string& text) { dataFiles["resources/" + name] = text; }
 
 void exercise(ObjectBase& object) {
     const float at[2] = {12.5f, -3.0f};
@@ -137,6 +138,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!mediatest::writePng("resources/img/small.png", 8, 8)) std::abort();
     if (!mediatest::writeWav("resources/sounds/beep.wav", 22050, 200, 1000)) std::abort();
     fs::copy_file(mediatest::systemTtf(), "resources/fonts/sans.ttf");
+
+    FileHandle::serveFromMemory(&dataFiles);
 
     target = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_RGBA8888);
     renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;

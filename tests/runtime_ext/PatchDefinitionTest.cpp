@@ -104,6 +104,33 @@ TEST(PatchDefinitionTest, WritesEntriesAndReturnsUndoText) {
   EXPECT_EQ(redo, "1002,EB90,103F,FF") << "the undo of an undo re-applies the definition";
 }
 
+TEST(PatchDefinitionTest, UndoOfOverlappingEntriesRestoresTheRegion) {
+  // Memory holds 00 01 02 ... at 0x1000 onwards. Each undo entry carries the
+  // bytes from before the definition's first write to them.
+  struct Case {
+    const char* definition;
+    const char* undo;
+  };
+  const Case cases[] = {
+      {"1000,AABBCCDD,1002,1122", "1000,00010203,1002,0203"},  // inside the first entry
+      {"1002,1122,1000,AABBCCDD", "1002,0203,1000,00010203"},  // around an earlier one
+      {"1001,AA,1003,BB,1000,1122334455", "1001,01,1003,03,1000,0001020304"},  // bridging two
+      {"1000,AA,1000,BB,1000,CC", "1000,00,1000,00,1000,00"},  // the same byte again and again
+      {"1000,AABB,1001,,1001,CC", "1000,0001,1001,,1001,01"},  // empty entry in between
+  };
+  for (const Case& c : cases) {
+    RegionFixture f;
+    CodeRegion region = f.region();
+    const std::string undo = oriel::applyPatchDefinition(c.definition, region);
+    EXPECT_EQ(undo, c.undo) << c.definition;
+    const std::vector<uint8_t> patched = f.memory;
+    const std::string redo = oriel::applyPatchDefinition(undo, region);
+    EXPECT_EQ(f.memory, f.initial) << c.definition;
+    oriel::applyPatchDefinition(redo, region);
+    EXPECT_EQ(f.memory, patched) << "the undo of the undo re-applies " << c.definition;
+  }
+}
+
 TEST(PatchDefinitionTest, OddDigitAndTrailingFieldRules) {
   struct Case {
     const char* definition;

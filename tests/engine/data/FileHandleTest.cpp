@@ -75,4 +75,51 @@ TEST(FileHandle, ContentsFromMemoryActAsAlreadyRead) {
     EXPECT_EQ(allLines(*file), (std::vector<std::string>{"a\n", "b"}));
 }
 
+TEST(FileHandle, InstalledMemoryFilesStandInForTheDiskWhenReading) {
+    tgtest::ScopedWorkDir dir;
+    dir.write("on_disk.txt", "disk\n");
+    const MemoryFiles files{{"held.txt", "x\n\0y"s}, {"empty.txt", ""}};
+    FileHandle::serveFromMemory(&files);
+    const struct {
+        const char* path;
+        const char* mode;
+        ReturnCode error;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"held.txt", "r", 0, {"x\n", "\0y"s}},
+        {"held.txt", "rb", 0, {"x\n", "\0y"s}},
+        {"empty.txt", "r", 0, {}},
+        {"missing.txt", "r", 6, {}},
+        {"on_disk.txt", "r", 6, {}},  // the set is the whole truth while installed
+    };
+    for (const auto& c : cases) {
+        FileHandle file(c.path, c.mode);
+        EXPECT_EQ(file.getError(), c.error) << c.path;
+        EXPECT_EQ(file.readAll(), c.error) << c.path;
+        EXPECT_EQ(allLines(file), c.lines) << c.path;
+        // Reading again starts over.
+        if (c.error == 0) {
+            EXPECT_EQ(file.readAll(), 0);
+            EXPECT_EQ(allLines(file), c.lines) << c.path;
+        }
+    }
+    EXPECT_TRUE(FileHandle::isReadableFile("empty.txt"));
+    EXPECT_FALSE(FileHandle::isReadableFile("on_disk.txt"));
+
+    // Writing still goes to the disk.
+    {
+        FileHandle out("held.txt", "w");
+        EXPECT_TRUE(out.writeText("written"));
+    }
+    EXPECT_EQ(tgtest::ScopedWorkDir::readFile(dir.path() / "held.txt"), "written");
+    EXPECT_EQ(files.at("held.txt"), "x\n\0y"s);
+
+    FileHandle::serveFromMemory(nullptr);
+    EXPECT_TRUE(FileHandle::isReadableFile("on_disk.txt"));
+    EXPECT_FALSE(FileHandle::isReadableFile("empty.txt"));
+    FileHandle file("held.txt", "r");
+    ASSERT_EQ(file.readAll(), 0);
+    EXPECT_EQ(allLines(file), (std::vector<std::string>{"written"}));
+}
+
 }  // namespace

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Drives a running launcher at random for a while and reports on it.
+
+Runs inside an X display (tools/soak.sh starts Xvfb). Starts PROGRAM in
+RUNDIR, finds its window, then until the time is up moves the pointer,
+clicks (the menu entries, the language switch, anywhere else; never the
+quit entry), presses keys that do not end the program and resizes the
+window. Every few seconds it samples the program's resident memory. At the
+end it asks the program to close (SIGTERM, which the program takes as a
+request to quit), waits for it and reports:
+
+  - resident memory over time, and its growth after the first minute;
+  - the program's error lines ("!E!") and warnings ("!W!");
+  - sanitizer findings (AddressSanitizer, LeakSanitizer, runtime errors);
+  - the program's exit status.
+
+Exit status 0 only when there was no error line, no sanitizer finding, the
+program ran to the end and exited with 0, and memory grew less than the
+limit after the first minute (only judged for runs of two minutes or more).
+"""
+import argparse
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import time
+
+LOGICAL_W, LOGICAL_H = 960, 540
+# Menu entries of the bundled menus (logical pixels): left, top, width, height.
+GAMES_AND_README = [(290, 195 + 62 * i, 380, 54) for i in range(4)]
+QUIT = (290, 443, 380, 54)
+LANGUAGE = (796, 488, 150, 40)
+# Keys that never end the program (no Escape, and no Return or space,
+# which could press the quit entry once it has the focus).
+KEYS = ["Left", "Right", "Up", "Down", "Tab", "shift+Tab", "a", "z", "F1", "Home", "End", "Page_Down"]
+SANITIZER = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined|Leak)Sanitizer")
+
+
+def sanitizer_findings(lines, program):
+    """Sanitizer lines, less leak reports none of whose frames lie in the
+    program or its sources: those come from system libraries (the GL driver) that were
+    unloaded before the report, so their frames have no names left.
+    Returns (findings, number of such foreign leak reports)."""
+    findings, foreign = [], 0
+    blocks, current = [], None
+    for line in lines:
+        if re.match(r"^(Direct|Indirect) leak of ", line):
+            current = [line]
+            blocks.append(current)
+        elif current is not None and line.strip().startswith("#"):
+            current.append(line)
+        else:
+            current = None
+    source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    own_leaks = [b for b in blocks if any(program in frame or source_root in frame for frame in b[1:])]
+    foreign = len(blocks) - len(own_leaks)
+    for line in lines:
+        if SANITIZER.search(line) and "LeakSanitizer" not in line and "leaked in" not in line:
+            findings.append(line)
+    if own_leaks:
+        findings += [b[0] for b in own_leaks]
+    return findings, foreign
+
+
+def xdotool(*args, check=False):
+    return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True, check=check).stdout.strip()
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def find_window(pid, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = xdotool("search", "--onlyvisible", "--pid", pid)
+        if found:
+            return found.splitlines()[0]
+        time.sleep(0.5)
+    return None
+
+
+def window_geometry(window):
+    out = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values.get("WIDTH", LOGICAL_W)), int(values.get("HEIGHT", LOGICAL_H))
+
+
+def to_window(window, x, y):
+    """Logical position -> window position (letterboxed, centred)."""
+    width, height = window_geometry(window)
+    scale = min(width / LOGICAL_W, height / LOGICAL_H)
+    left = (width - LOGICAL_W * scale) / 2
+    top = (height - LOGICAL_H * scale) / 2
+    return int(left + x * scale), int(top + y * scale)
+
+
+def inside(rect, x, y, margin=10):
+    left, top, w, h = rect
+    return left - margin <= x <= left + w + margin and top - margin <= y <= top + h + margin
+
+
+def point_in(rect, rng):
+    left, top, w, h = rect
+    return left + rng.randint(5, w - 5), top + rng.randint(5, h - 5)
+
+
+def random_point(rng):
+    while True:
+        x, y = rng.randint(0, LOGICAL_W - 1), rng.randint(0, LOGICAL_H - 1)
+        if not inside(QUIT, x, y):
+            return x, y
+
+
+def click(window, x, y):
+    wx, wy = to_window(window, x, y)
+    xdotool("mousemove", "--window", window, wx, wy)
+    time.sleep(0.05)
+    xdotool("click", "1")
+
+
+def act(window, rng, counts):
+    roll = rng.random()
+    if roll < 0.40:
+        x, y = random_point(rng)
+        wx, wy = to_window(window, x, y)
+        xdotool("mousemove", "--window", window, wx, wy)
+        counts["moves"] += 1
+    elif roll < 0.55:
+        click(window, *random_point(rng))
+        counts["clicks"] += 1
+    elif roll < 0.65:
+        click(window, *point_in(rng.choice(GAMES_AND_README), rng))
+        counts["menu clicks"] += 1
+    elif roll < 0.75:
+        click(window, *point_in(LANGUAGE, rng))
+        counts["language switches"] += 1
+    elif roll < 0.93:
+        xdotool("key", rng.choice(KEYS))
+        counts["keys"] += 1
+    else:
+        width, height = rng.randint(400, 1280), rng.randint(240, 1000)
+        xdotool("windowsize", window, width, height)
+        counts["resizes"] += 1
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--rundir", required=True)
+    parser.add_argument("--minutes", type=float, default=1.0)
+    parser.add_argument("--log", required=True, help="where the program's output goes")
+    parser.add_argument("--sample-seconds", type=float, default=10.0)
+    parser.add_argument("--growth-limit-kb", type=int, default=1024)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    print(f"soak: {args.minutes:g} min, seed {seed}", flush=True)
+
+    with open(args.log, "w") as log:
+        program = subprocess.Popen([args.program], cwd=args.rundir, stdout=log, stderr=subprocess.STDOUT)
+    started = time.time()
+    window = find_window(program.pid, 120)
+    samples = []
+    counts = {k: 0 for k in ["moves", "clicks", "menu clicks", "language switches", "keys", "resizes"]}
+    ended_early = False
+    if window is None:
+        print("soak: the program's window never showed", flush=True)
+        ended_early = True
+    else:
+        end = started + args.minutes * 60
+        next_sample = started
+        while time.time() < end:
+            if program.poll() is not None:
+                ended_early = True
+                break
+            now = time.time()
+            if now >= next_sample:
+                kb = rss_kb(program.pid)
+                if kb is not None:
+                    samples.append((now - started, kb))
+                    print(f"  {now - started:7.0f} s  RSS {kb / 1024:8.1f} MB", flush=True)
+                next_sample += args.sample_seconds
+            try:
+                act(window, rng, counts)
+            except (OSError, ValueError):
+                pass
+            time.sleep(rng.uniform(0.02, 0.15))
+
+    if program.poll() is None:
+        kb = rss_kb(program.pid)
+        if kb is not None:
+            samples.append((time.time() - started, kb))
+        program.send_signal(signal.SIGTERM)
+        try:
+            program.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+            print("soak: the program did not end within 120 s of the close request", flush=True)
+            ended_early = True
+    status = program.returncode
+
+    with open(args.log, errors="replace") as log:
+        lines = log.read().splitlines()
+    errors = [line for line in lines if "!E!" in line]
+    warnings = [line for line in lines if "!W!" in line]
+    findings, foreign = sanitizer_findings(lines, os.path.basename(args.program))
+
+    print("soak: actions " + ", ".join(f"{v} {k}" for k, v in counts.items()), flush=True)
+    growth_ok = True
+    after_first_minute = [kb for t, kb in samples if t >= 60]
+    if samples:
+        print(f"soak: RSS first {samples[0][1] / 1024:.1f} MB, last {samples[-1][1] / 1024:.1f} MB, "
+              f"peak {max(kb for _, kb in samples) / 1024:.1f} MB", flush=True)
+    if len(after_first_minute) >= 2 and samples[-1][0] >= 120:
+        growth = after_first_minute[-1] - after_first_minute[0]
+        growth_ok = growth < args.growth_limit_kb
+        print(f"soak: RSS growth after the first minute: {growth} kB (limit {args.growth_limit_kb} kB)", flush=True)
+    else:
+        print("soak: too short to judge RSS growth after the first minute", flush=True)
+    print(f"soak: {len(errors)} error lines, {len(warnings)} warnings, {len(findings)} sanitizer findings, "
+          f"{foreign} leak reports from unloaded system libraries (not counted), exit status {status}", flush=True)
+    for line in (errors + findings)[:20]:
+        print("  " + line, flush=True)
+    if warnings:
+        for line in sorted(set(warnings))[:10]:
+            print("  (warning) " + line, flush=True)
+
+    # LeakSanitizer's exit status reports the foreign leaks as well.
+    status_ok = status == 0 or (foreign > 0 and not findings)
+    ok = not errors and not findings and not ended_early and status_ok and growth_ok
+    print("soak: " + ("clean" if ok else "FAILED"), flush=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
