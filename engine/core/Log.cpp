@@ -14,8 +14,10 @@
 #define TG_BUILD_VERSION __DATE__ " " __TIME__
 #endif
 
-std::string logFilePath = "dummyFile.log";
-int logToFile = 1;
+// No file until one is asked for: a program that never calls initLog (a
+// tool, a test) must not leave a log file in whatever folder it runs in.
+std::string logFilePath;
+int logToFile = 0;
 const char* const APPLICATION_VERSION = TG_BUILD_VERSION;
 
 namespace {
@@ -72,7 +74,7 @@ std::string formatString(const char* format, ...) {
 void writeLog(int level, const std::string& line) {
     if (level > LOG_TRACE) return;
     if (observer()) observer()(level, line);
-    if (logToFile != 1) return;
+    if (logToFile != 1 || logFilePath.empty()) return;
     FILE* file = std::fopen(logFilePath.c_str(), "a");
     if (!file) return;
     const std::string stamp = getTimeStamp();

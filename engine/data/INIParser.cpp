@@ -50,8 +50,13 @@ ReturnCode INIParser::processFile(FileHandle& file) {
         const ReturnCode read = file.readAll();
         if (read != 0) return read;
     }
+    bool atStart = file.getPosition() == 0;
     while (!file.atEnd()) {
-        const std::string_view rawLine = file.readLine();
+        std::string_view rawLine = file.readLine();
+        // Editors on Windows start UTF-8 text with a byte order mark; it
+        // belongs to no line.
+        if (atStart && rawLine.substr(0, 3) == "\xEF\xBB\xBF") rawLine.remove_prefix(3);
+        atStart = false;
         currentLine_ = rawLine;
         if (processRawLine(rawLine) != 0) {
             const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());

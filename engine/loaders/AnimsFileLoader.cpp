@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
 #include "engine/loaders/SpritesFileLoader.h"
@@ -107,6 +108,7 @@ void AnimsFileLoader::processFrames() {
     frameCounter = 1;
     std::vector<std::string> entries;
     reader->getStringList("frames", entries, 0, ',');
+    const DataPlaceScope here(reader->placeOf("frames"));
     for (const std::string& entry : entries) {
         if (entry.find(kGoto) != std::string::npos) {
             processGoto(entry);
@@ -120,10 +122,19 @@ void AnimsFileLoader::processFrames() {
 
 void AnimsFileLoader::processFrame(const std::string& entry) {
     auto frame = std::make_unique<znAnimFrame>();
-    frame->spriteNumber = static_cast<uint8_t>(readLeadingNumber(entry));
+    const int spriteNumber = readLeadingNumber(entry);
+    frame->spriteNumber = static_cast<uint8_t>(spriteNumber);
+    if (spriteNumber >= static_cast<int>(spriteNames.size()))
+        logMessage(LOG_ERROR, "AnimsFileLoader::processFrame", "Frame %s names sprite %d; the animation has %d. Animation: %s",
+                   entry.c_str(), spriteNumber, static_cast<int>(spriteNames.size()), sectionName.c_str());
     const size_t t = entry.find('t');
     if (t != std::string::npos) {
         frame->time = readLeadingNumber(entry.substr(t + 1));
+        int written = 0;
+        if (INIReader::stringToInt(std::string(trimView(std::string_view(entry).substr(t + 1))), written) != rc::OK ||
+            written <= 0)
+            logMessage(LOG_ERROR, "AnimsFileLoader::processFrame", "Frame time must be above 0: %s. Animation: %s",
+                       entry.c_str(), sectionName.c_str());
         lastTime = frame->time;
     } else {
         setFrameTimeToPrevTime(*frame);

@@ -73,6 +73,7 @@ void ObjectFileLoader::processOneObjectSection() {
     }
     // A duplicate is refused by the manager; its collision set-up must not
     // run first, as it would touch the kept prototype's hitbox and groups.
+    object->origin = std::make_shared<const DataPlace>(reader->placeOf(""));
     if (!objectManager->prototypes().count(sectionName)) setupCollisionAndPointer(*object, sectionName);
     objectManager->addObject(sectionName, object.release());
 }
@@ -200,6 +201,7 @@ void ObjectFileLoader::processMakeTilesCommand() {
         logMessage(LOG_ERROR, "ObjectFileLoader::processMakeTilesCommand", "Object not loaded: %s", sectionName.c_str());
         return;
     }
+    first->origin = std::make_shared<const DataPlace>(reader->placeOf(""));
     loadAllTiles(spriteNames, std::move(first));
 }
 

@@ -79,7 +79,11 @@ int MainLoop::init() {
 
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, logicalWidth_, logicalHeight_);
-    if (screenTexture_) SDL_SetTextureBlendMode(screenTexture_, SDL_BLENDMODE_BLEND);
+    if (screenTexture_)
+        SDL_SetTextureBlendMode(screenTexture_, SDL_BLENDMODE_BLEND);
+    else
+        logMessage(LOG_ERROR, "MainLoop::init", "Screen texture not created (%d x %d): %s", logicalWidth_,
+                   logicalHeight_, SDL_GetError());
 
     stepper_.reset(config().frameTime);
     return audioStatus;

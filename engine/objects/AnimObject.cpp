@@ -23,9 +23,11 @@ void AnimObject::addAnimation(znAnimSprite* animation, const std::string& name) 
     animations.emplace(name, animation);
 }
 
-void AnimObject::loadAnimSprites(const std::vector<std::string>& names) {
+void AnimObject::loadAnimSprites(const std::vector<std::string>& names, const std::vector<DataPlace>& places) {
     SpriteManager* manager = SpriteManager::getInstance();
-    for (const std::string& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const DataPlaceScope here(i < places.size() ? &places[i] : nullptr);
         znAnimSprite* animation = manager ? manager->getAnimSprite(name) : nullptr;
         if (animation) {
             addAnimation(animation, name);
@@ -33,7 +35,9 @@ void AnimObject::loadAnimSprites(const std::vector<std::string>& names) {
             logMessage(LOG_ERROR, "AnimObject::loadAnimSprites", "Couldn't load animation named: '%s'", name.c_str());
         }
     }
-    if (!names.empty()) setAnimation(names.front());
+    if (names.empty()) return;
+    const DataPlaceScope here(places.empty() ? nullptr : &places.front());
+    setAnimation(names.front());
 }
 
 ReturnCode AnimObject::setAnimation(const std::string& name) {
@@ -75,10 +79,13 @@ ReturnCode AnimObject::readProperties(INIReader& reader) {
     if (animations.empty()) {
         std::vector<std::string> names;
         if (reader.getStringList("animations", names, 1, ',') != 0) return 11;
-        loadAnimSprites(names);
+        loadAnimSprites(names, std::vector<DataPlace>(names.size(), reader.placeOf("animations")));
     }
     std::string toPlay;
-    if (reader.getString("setAnimationToPlay", toPlay, 0) == 0) setAnimation(toPlay);
+    if (reader.getString("setAnimationToPlay", toPlay, 0) == 0) {
+        const DataPlaceScope here(reader.placeOf("setAnimationToPlay"));
+        setAnimation(toPlay);
+    }
     int play = 0;
     if (reader.getBoolean("playAnimation", play, 0) == 0) {
         playing = play;

@@ -43,7 +43,8 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
         } else {
             defaultAnim = resting;
             clickAnim = press;
-            loadAnimSprites(std::vector<std::string>{resting, press});
+            loadAnimSprites(std::vector<std::string>{resting, press},
+                            {reader.placeOf("defaultAnim"), reader.placeOf("clickAnim")});
         }
     }
 
@@ -51,6 +52,7 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     if (reader.getString("labelObject", labelName, 0) == 0 && !labelName.empty()) {
         // An unknown definition is logged by the manager; the button then
         // simply has no label.
+        const DataPlaceScope here(reader.placeOf("labelObject"));
         if (ObjectManager* objects = ObjectManager::getInstance()) {
             if (ObjectBase* label = objects->instantiate(labelName)) setLabel(label);
         }
@@ -60,7 +62,16 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     Object::readProperties(reader);
 
     std::string sound;
-    if (reader.getString("clickSound", sound, 0) == 0) clickSound = sound.c_str();
+    if (reader.getString("clickSound", sound, 0) == 0) {
+        clickSound = sound.c_str();
+        // Played only on a click, so an unknown name would go unnoticed
+        // until then; the sounds of the object files are loaded by now.
+        AudioManager* audio = AudioManager::getInstance();
+        if (!sound.empty() && audio && audio->isInitialized() && !audio->findSound(clickSound)) {
+            const DataPlaceScope here(reader.placeOf("clickSound"));
+            logMessage(LOG_ERROR, "ButtonObject::readProperties", "Sound not defined: %s", sound.c_str());
+        }
+    }
     return result;
 }
 

@@ -140,6 +140,7 @@ void Object::move(float dx, float dy) {
 }
 
 void Object::draw(SDL_Renderer* renderer) {
+    const DataPlaceScope definedAt(origin.get());
     if (!sprite) {
         logMessage(LOG_ERROR, "Object::draw", "No current sprite to render!");
         return;

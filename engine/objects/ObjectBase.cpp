@@ -41,6 +41,7 @@ ReturnCode ObjectBase::readProperties(INIReader& reader) {
 
 void ObjectBase::draw(SDL_Renderer* renderer, const int position[2]) {
     if (!props.isSet(VISIBLE)) return;
+    const DataPlaceScope definedAt(origin.get());
     if (!sprite) {
         logMessage(LOG_ERROR, "ObjectBase::draw", "No sprite to render!");
         return;
@@ -70,6 +71,7 @@ void ObjectBase::assign(const ObjectBase& other) {
     colorTint = other.colorTint;
     collisionIdleTime = other.collisionIdleTime;
     rotation = other.rotation;
+    origin = other.origin;
     rotationCenter.reset(other.rotationCenter ? new SDL_Point(*other.rotationCenter) : nullptr);
 }
 
