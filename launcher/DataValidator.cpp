@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/data/INIReader.h"
 #include "engine/data/LoadedFiles.h"
+#include "engine/objects/MenuButton.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 namespace fs = std::filesystem;
@@ -46,12 +48,31 @@ void addProblem(std::vector<DataProblem>& problems, DataProblem problem) {
     problems.push_back(std::move(problem));
 }
 
+// The acts that act-change buttons name load on top of the starting act,
+// each once, with problems told against the button's "eventData".
+void checkNamedActs(TGLAUNCHER_MainLoop& loop) {
+    std::set<std::string> done;
+    if (MainConfig* config = MainConfig::getInstance()) done.insert(config->getStartingAct());
+    // Loading an act may read further buttons, so the list may grow.
+    for (size_t i = 0; i < MenuButton::namedActs().size(); ++i) {
+        const MenuButton::NamedAct named = MenuButton::namedActs()[i];
+        if (!done.insert(named.actName).second) continue;
+        const DataPlaceScope here(named.place);
+        loop.loadAct(named.actName);
+    }
+}
+
 // Sections and keys present in a file that the engine never asked for: it
 // ignores them, which is never what their author meant.
 void reportUnreadData(const IniKeyUsage& usage, std::vector<DataProblem>& problems) {
+    // A section with a problem may have been given up before all its keys
+    // were read.
+    std::set<std::pair<std::string, std::string>> troubled;
+    for (const DataProblem& p : problems) troubled.emplace(p.file, p.section);
     for (const auto& [name, file] : usage.files) {
         const std::string path = resourcePath(name);
         for (const std::string& section : file.sections) {
+            if (troubled.count({path, section})) continue;
             if (!file.sectionsUsed.count(section)) {
                 addProblem(problems, {path, section, "", "section is not used by the engine; it is ignored"});
                 continue;
@@ -148,10 +169,12 @@ DataCheckResult checkDataTree(const std::string& folder) {
     if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     std::vector<DataProblem>& problems = result.problems;
-    setLogObserver([&problems](int level, const std::string& line) {
+    // Once loading has found problems, what drawing then finds wrong with a
+    // whole definition follows from them.
+    size_t loadingProblems = 0;
+    bool drawing = false;
+    setLogObserver([&](int level, const std::string& line) {
         if (level != LOG_ERROR && level != LOG_WARNING) return;
-        // The work in progress knows its data; a loader's own message without
-        // a place belongs where its reader looked last.
         // The more recent of the two: the innermost scope of the work in
         // progress, or the key a reader looked at last.
         uint64_t scopeStamp = 0;
@@ -159,14 +182,19 @@ DataCheckResult checkDataTree(const std::string& folder) {
         const DataPlace* current = currentDataPlace(&scopeStamp);
         const DataPlace& read = INIReader::lastReadPlace(&readStamp);
         const DataPlace& place = current && scopeStamp > readStamp ? *current : read;
+        if (drawing && loadingProblems > 0 && place.key.empty()) return;
         addProblem(problems, {resourcePath(place.file), place.section, place.key, messageOf(line)});
     });
+    MenuButton::namedActs().clear();
     IniKeyUsage usage;
     INIReader::setKeyUsage(&usage);
     {
         TGLAUNCHER_MainLoop loop;
         if (MainConfig* config = MainConfig::getInstance(); config && config->getStartingAct().empty())
             addProblem(problems, {"resources/config/main.config", "Startup", "Starting Act", "no starting act is named"});
+        checkNamedActs(loop);
+        loadingProblems = problems.size();
+        drawing = true;
         // One frame: the start-up language message is routed and every scene
         // is drawn once.
         loop.drawFrame();

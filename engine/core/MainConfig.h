@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/DataPlace.h"
+
 struct ColorRGBA {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     // Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
@@ -51,6 +53,7 @@ public:
     uint8_t audioChannels = 2;
     uint16_t audioChunkSize = 4096;
     std::string startingAct;
+    DataPlace startingActPlace;  // where startingAct was read
 
 private:
     MainConfig();

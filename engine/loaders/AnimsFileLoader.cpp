@@ -55,6 +55,7 @@ void AnimsFileLoader::processAllAnimations() {
         if (name == "SpriteSource") continue;
         sectionName = name;
         if (processSpritesSection() != rc::OK) {
+            manager->refusedAnimSprites.insert(sectionName);
             logMessage(LOG_ERROR, "AnimsFileLoader::processAllAnimations", "Animation: %s is invalid.",
                        sectionName.c_str());
             continue;

@@ -119,5 +119,5 @@ void ConfigFileLoader::readValues(MainConfig& config) {
     if (readNumber(in, "Chunksize", 1, 0xFFFF, number)) config.audioChunkSize = static_cast<uint16_t>(number);
 
     in.setSection(1, "Startup");
-    in.getString("Starting Act", config.startingAct, 1);
+    if (in.getString("Starting Act", config.startingAct, 1) == 0) config.startingActPlace = in.placeOf("Starting Act");
 }

@@ -186,6 +186,7 @@ void MainLoop::registerSceneMsgTypes() {
 void MainLoop::loadStartingAct() {
     MainConfig* c = MainConfig::getInstance();
     if (!c) return;
+    const DataPlaceScope here(c->startingActPlace);
     // Nothing to read: the window stays empty, which is worth a warning but
     // not a failed file open.
     if (c->getStartingAct().empty()) {

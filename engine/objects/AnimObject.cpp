@@ -32,11 +32,18 @@ void AnimObject::loadAnimSprites(const std::vector<std::string>& names, const st
         if (animation) {
             addAnimation(animation, name);
         } else {
-            logMessage(LOG_ERROR, "AnimObject::loadAnimSprites", "Couldn't load animation named: '%s'", name.c_str());
+            const bool refused = manager && manager->refusedAnimSprites.count(name);
+            logMessage(refused ? LOG_MINOR_WARNING : LOG_ERROR, "AnimObject::loadAnimSprites", "Couldn't load animation named: '%s'", name.c_str());
         }
     }
     if (names.empty()) return;
     const DataPlaceScope here(places.empty() ? nullptr : &places.front());
+    if (manager && !animations.count(names.front()) && manager->refusedAnimSprites.count(names.front())) {
+        // As setAnimation would leave it, without a second report.
+        currentAnimation = animations.end();
+        currentFrame = nullptr;
+        return;
+    }
     setAnimation(names.front());
 }
 

@@ -168,7 +168,9 @@ void Object::update(uint32_t milliseconds) {
 }
 
 void Object::renderSprite(SDL_Renderer* renderer, const char* origin) {
-    if (!sprite) return;
+    // A sprite without a texture lost its image while loading, which was
+    // reported then; every frame would only repeat it.
+    if (!sprite || !sprite->texture) return;
     activateColorModifierChanges();
     const int result = SDL_RenderCopyEx(renderer, sprite->texture, &sprite->srcRect, &destRect, rotation,
                                         rotationCenter.get(), static_cast<SDL_RendererFlip>(flip));

@@ -48,6 +48,7 @@ void ObjectBase::draw(SDL_Renderer* renderer, const int position[2]) {
     }
     destRect.x = position[0];
     destRect.y = position[1];
+    if (!sprite->texture) return;  // its image failed to load, reported then
     activateColorModifierChanges();
     const int result = SDL_RenderCopy(renderer, sprite->texture, &sprite->srcRect, &destRect);
     if (result != 0) logMessage(LOG_ERROR, "ObjectBase::draw", "Error while rendering texture. ErrorCode: %d", result);
