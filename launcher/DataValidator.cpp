@@ -65,14 +65,9 @@ void checkNamedActs(TGLAUNCHER_MainLoop& loop) {
 // Sections and keys present in a file that the engine never asked for: it
 // ignores them, which is never what their author meant.
 void reportUnreadData(const IniKeyUsage& usage, std::vector<DataProblem>& problems) {
-    // A section with a problem may have been given up before all its keys
-    // were read.
-    std::set<std::pair<std::string, std::string>> troubled;
-    for (const DataProblem& p : problems) troubled.emplace(p.file, p.section);
     for (const auto& [name, file] : usage.files) {
         const std::string path = resourcePath(name);
         for (const std::string& section : file.sections) {
-            if (troubled.count({path, section})) continue;
             if (!file.sectionsUsed.count(section)) {
                 addProblem(problems, {path, section, "", "section is not used by the engine; it is ignored"});
                 continue;
@@ -113,6 +108,7 @@ std::string printable(const std::string& text) {
 // engine reports a missing file only when it tries to open it, by which time
 // the reader may have moved on to other keys; these are checked directly.
 void checkFileKeys(const std::string& path, std::vector<DataProblem>& problems) {
+    if (!fs::is_regular_file(path)) return;  // reported where it was named
     auto reader = std::make_unique<INIReader>(":::" + path, 0);
     if (reader->getStatus() != 0) return;
     auto check = [&](const std::string& section, const std::string& key) {
@@ -168,6 +164,13 @@ DataCheckResult checkDataTree(const std::string& folder) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 
+    // Every problem is in the result; the log would repeat them on the
+    // console, also after the engine's shut-down resets SDL's log levels.
+    SDL_LogOutputFunction previousOutput = nullptr;
+    void* previousData = nullptr;
+    SDL_LogGetOutputFunction(&previousOutput, &previousData);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+
     std::vector<DataProblem>& problems = result.problems;
     // Once loading has found problems, what drawing then finds wrong with a
     // whole definition follows from them.
@@ -205,6 +208,7 @@ DataCheckResult checkDataTree(const std::string& folder) {
     INIReader::setKeyUsage(nullptr);
     reportUnreadData(usage, problems);
     for (const std::string& path : result.filesChecked) checkFileKeys(path, problems);
+    SDL_LogSetOutputFunction(previousOutput, previousData);
     if (!folder.empty()) fs::current_path(previous, ec);
     return result;
 }

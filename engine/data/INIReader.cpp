@@ -109,6 +109,7 @@ bool INIReader::sectionDeclared(const std::string& name) const {
 }
 
 bool INIReader::setSection(int mandatory, const std::string& name) {
+    requestedSection_ = name;
     setLastPlace(DataPlace{fileName_, name, {}});
     if (usage_) usage_->sectionsUsed.insert(name);
     if (sections_.find(name) == sections_.end()) {
@@ -174,6 +175,13 @@ ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
         logMessage(LOG_ERROR, "INIReader::fieldValid", "Requested field not exists: %s / %s",
                    selectedSection_.c_str(), key.c_str());
     return rc::KEY_MISSING;
+}
+
+void INIReader::abandonSection() const {
+    if (!usage_) return;
+    const auto section = sections_.find(selectedSection_);
+    if (section == sections_.end()) return;
+    for (const auto& entry : section->second) noteKeyUsed(entry.first);
 }
 
 bool INIReader::fieldExists(const std::string& key) const {

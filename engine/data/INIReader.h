@@ -59,13 +59,19 @@ public:
     ReturnCode getStatus() const { return status_; }
     const std::string& getFileName() const { return fileName_; }
     // The place of key in the selected section.
-    DataPlace placeOf(const std::string& key) const { return DataPlace{fileName_, selectedSection_, key}; }
+    DataPlace placeOf(const std::string& key) const {
+        return DataPlace{fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key};
+    }
     const IniSectionMap& getSections() const { return sections_; }
     const IniSectionOrder& getSectionOrder() const { return sectionOrder_; }
 
     // True for a section with keys and for a header written without any
     // key (which is not part of the document and cannot be selected).
     bool sectionDeclared(const std::string& name) const;
+
+    // The engine gives up on the selected section after a problem it has
+    // reported: its other keys are not further mistakes of their own.
+    void abandonSection() const;
 
     // Section selection; sections are visited in file order.
     bool setSection(int mandatory, const std::string& name);
@@ -128,6 +134,7 @@ private:
 
     std::string fileName_;
     std::string selectedSection_;
+    std::string requestedSection_;  // the last one asked for by name, even if missing
     uint32_t sectionIndex_ = 0;
     ReturnCode status_ = 0;
     IniSectionMap sections_;

@@ -56,6 +56,7 @@ void AnimsFileLoader::processAllAnimations() {
         sectionName = name;
         if (processSpritesSection() != rc::OK) {
             manager->refusedAnimSprites.insert(sectionName);
+            reader->abandonSection();
             logMessage(LOG_ERROR, "AnimsFileLoader::processAllAnimations", "Animation: %s is invalid.",
                        sectionName.c_str());
             continue;

@@ -62,14 +62,15 @@ void readSize(const INIReader& in, const char* key, IntPair& size) {
     size = IntPair{width, height};
 }
 
+// The number as read; one outside lowest..highest is reported, and is
+// still taken as the audio set-up always took it (cut to its field).
 bool readNumber(const INIReader& in, const char* key, int lowest, int highest, int& out) {
     int number = 0;
     if (in.getInt(key, number, 1) != 0) return false;
     if (number < lowest || number > highest) {
         const DataPlaceScope here(in.placeOf(key));
-        logMessage(LOG_ERROR, "ConfigFileLoader::readValues", "%s out of range (%d to %d): %d; the default is kept", key,
-                   lowest, highest, number);
-        return false;
+        logMessage(LOG_ERROR, "ConfigFileLoader::readValues", "%s out of range (%d to %d): %d", key, lowest, highest,
+                   number);
     }
     out = number;
     return true;
@@ -95,7 +96,7 @@ void ConfigFileLoader::readValues(MainConfig& config) {
             logMessage(LOG_ERROR, "ConfigFileLoader::readValues", "Frame rate out of range (1 to 200): %d; 30 is used",
                        number);
         }
-        config.desiredFps = static_cast<uint16_t>(number < 0 ? 0 : number > 0xFFFF ? 0xFFFF : number);
+        config.desiredFps = static_cast<uint16_t>(number);
     }
     config.recomputeFrameTime();
     in.getBoolean("Fullscreen", config.fullscreen, 1);

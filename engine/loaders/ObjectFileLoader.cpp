@@ -223,8 +223,10 @@ void ObjectFileLoader::loadAllTiles(const std::vector<std::string>& spriteNames,
     // even when its own name turns out to be taken already.
     ObjectBase* pattern = first.get();
     std::string deferredDuplicate;
+    const DataPlace namedAt = reader->placeOf("sprites");
     for (size_t index = 0; index < spriteNames.size(); ++index) {
         const std::string& spriteName = spriteNames[index];
+        const DataPlaceScope here(namedAt);
         znSprite* sprite = sprites->getSprite(spriteName);
         if (!sprite) {
             logMessage(LOG_ERROR, "ObjectFileLoader::loadAllTiles", "Tile skipped, its sprite is not loaded: %s",

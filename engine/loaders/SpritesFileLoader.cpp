@@ -40,6 +40,7 @@ void SpritesFileLoader::loadTextureMap() {
     reader->getBoolean("permanent", permanent, 0);
     reader->getBoolean("streaming", streaming, 0);
     // One image is decoded once, however many sprite files cut it.
+    const DataPlaceScope here(reader->placeOf("filename"));
     if (manager->textureMaps.find(path) == manager->textureMaps.end()) {
         znTexture& entry = manager->textureMaps[path];
         if (streaming == 1) {
@@ -57,7 +58,7 @@ void SpritesFileLoader::processSpriteSection(const std::string& name) {
     sectionName = name;
     const size_t at = name.find('@');
     readSpriteData(at == std::string::npos ? name : name.substr(0, at));
-    if (workSprite.srcRect.w == 0 || workSprite.srcRect.h == 0) workSprite.setMaxWidthHeight();
+    if ((workSprite.srcRect.w == 0 || workSprite.srcRect.h == 0) && workSprite.texture) workSprite.setMaxWidthHeight();
     manager->addSprite(sectionName, workSprite);
 }
 
@@ -65,7 +66,8 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     if (const znTexture* map = manager->getTextureMap(texturePath)) {
         workSprite.texture = map->texture;
         workSprite.owned = 0;
-        workSprite.setMaxWidthHeight();
+        // Without its image (reported with the image's key) it has no size.
+        if (workSprite.texture) workSprite.setMaxWidthHeight();
     }
     splitAncestorName();
     loadAncestorsDataIfAvailable();

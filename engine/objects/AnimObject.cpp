@@ -85,7 +85,7 @@ void AnimObject::setDisplaySizeForCurrentSprite() {
 ReturnCode AnimObject::readProperties(INIReader& reader) {
     if (animations.empty()) {
         std::vector<std::string> names;
-        if (reader.getStringList("animations", names, 1, ',') != 0) return 11;
+        if (reader.getStringList("animations", names, origin ? 0 : 1, ',') != 0) return 11;
         loadAnimSprites(names, std::vector<DataPlace>(names.size(), reader.placeOf("animations")));
     }
     std::string toPlay;

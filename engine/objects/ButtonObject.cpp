@@ -38,7 +38,10 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     if (animations.empty()) {
         std::string resting;
         std::string press;
-        if (reader.getString("defaultAnim", resting, 1) != 0 || reader.getString("clickAnim", press, 1) != 0) {
+        // A placement of a definition whose animations failed (reported
+        // with the definition) is refused without a second report.
+        const int mandatory = origin ? 0 : 1;
+        if (reader.getString("defaultAnim", resting, mandatory) != 0 || reader.getString("clickAnim", press, mandatory) != 0) {
             result = 11;
         } else {
             defaultAnim = resting;
