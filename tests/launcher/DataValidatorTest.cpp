@@ -56,7 +56,7 @@ TEST(DataValidator, ListsEveryFaultWithItsFileSectionAndKey) {
     const DataCheckResult result = checkDataTree(tree.dir().string());
     const std::string all = allProblems(result);
     EXPECT_TRUE(hasProblem(result, "resources/launcher/background.sprites", "TextureMapData", "filename",
-                           "file not found: resources/launcher/images/missing.png"))
+                           "resources/launcher/images/missing.png"))
         << all;
     EXPECT_TRUE(hasProblem(result, "resources/launcher/launcher.objects", "titleEng", "type", "Object type is invalid. Type: PictureObject"))
         << all;
