@@ -126,9 +126,6 @@ void AnimsFileLoader::processFrame(const std::string& entry) {
     auto frame = std::make_unique<znAnimFrame>();
     const int spriteNumber = readLeadingNumber(entry);
     frame->spriteNumber = static_cast<uint8_t>(spriteNumber);
-    if (spriteNumber >= static_cast<int>(spriteNames.size()))
-        logMessage(LOG_ERROR, "AnimsFileLoader::processFrame", "Frame %s names sprite %d; the animation has %d. Animation: %s",
-                   entry.c_str(), spriteNumber, static_cast<int>(spriteNames.size()), sectionName.c_str());
     const size_t t = entry.find('t');
     if (t != std::string::npos) {
         frame->time = readLeadingNumber(entry.substr(t + 1));

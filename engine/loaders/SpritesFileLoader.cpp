@@ -58,7 +58,7 @@ void SpritesFileLoader::processSpriteSection(const std::string& name) {
     sectionName = name;
     const size_t at = name.find('@');
     readSpriteData(at == std::string::npos ? name : name.substr(0, at));
-    if ((workSprite.srcRect.w == 0 || workSprite.srcRect.h == 0) && workSprite.texture) workSprite.setMaxWidthHeight();
+    if (workSprite.srcRect.w == 0 || workSprite.srcRect.h == 0) workSprite.setMaxWidthHeight();
     manager->addSprite(sectionName, workSprite);
 }
 
@@ -66,8 +66,7 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     if (const znTexture* map = manager->getTextureMap(texturePath)) {
         workSprite.texture = map->texture;
         workSprite.owned = 0;
-        // Without its image (reported with the image's key) it has no size.
-        if (workSprite.texture) workSprite.setMaxWidthHeight();
+        workSprite.setMaxWidthHeight();
     }
     splitAncestorName();
     loadAncestorsDataIfAvailable();
@@ -79,10 +78,12 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     if (reader->getVectorInt("widthHeight", width, height, 0) == rc::OK) {
         const int maxSide = manager->maxTextureSide();
         if (width <= 0 || height <= 0) {
+            // Still taken as written: a size of 0 falls back to the image's.
             const DataPlaceScope here(reader->placeOf("widthHeight"));
             logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData", "Sprite size must be above 0: %d, %d", width,
                        height);
-        } else if (width > maxSide || height > maxSide) {
+        }
+        if (width > maxSide || height > maxSide) {
             logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData",
                        "Sprite size above the largest texture (%d): %d, %d. File: %s, section: %s, key: widthHeight",
                        maxSide, width, height, reader->getFileName().c_str(), sectionName.c_str());
