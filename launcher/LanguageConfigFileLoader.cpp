@@ -2,6 +2,8 @@
 
 #include "engine/data/FileHandle.h"
 
+#include "engine/core/Log.h"
+
 ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     // No file is the normal first start, not an error worth a log line.
     if (!FileHandle::isReadableFile(INIReader::resolvePath(fileName))) return rc::FILE_NOT_OPENED;
@@ -12,5 +14,12 @@ ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
         return status;
     }
     if (!reader->setSection(1, "Config")) return rc::NO_VALID_SECTION;
-    return reader->getString("language", language, 1);
+    const ReturnCode result = reader->getString("language", language, 1);
+    // Any other word starts the Hungarian menu; say so rather than guess.
+    if (result == rc::OK && language != "HUN" && language != "ENG") {
+        const DataPlaceScope here(reader->placeOf("language"));
+        logMessage(LOG_WARNING, "LanguageConfigFileLoader::processFile",
+                   "Unknown language (HUN or ENG): %s; the Hungarian menu is shown", language.c_str());
+    }
+    return result;
 }

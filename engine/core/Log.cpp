@@ -17,8 +17,10 @@
 #define TG_BUILD_VERSION __DATE__ " " __TIME__
 #endif
 
-std::string logFilePath = "dummyFile.log";
-int logToFile = 1;
+// No file until one is asked for: a program that never calls initLog (a
+// tool, a test) must not leave a log file in whatever folder it runs in.
+std::string logFilePath;
+int logToFile = 0;
 const char* const APPLICATION_VERSION = TG_BUILD_VERSION;
 
 namespace {
@@ -67,7 +69,7 @@ uint64_t nowMs() {
 }
 
 void appendToLogFile(const std::string& line) {
-    if (logToFile != 1) return;
+    if (logToFile != 1 || logFilePath.empty()) return;
     FILE* file = std::fopen(logFilePath.c_str(), "a");
     if (!file) return;
     const std::string stamp = getTimeStamp();

@@ -14,8 +14,9 @@ enum LogLevel : int {
 
 // Full path of the log file; filled by initLog.
 extern std::string logFilePath;
-// A line is appended to logFilePath only while this equals 1. initLog sets it
-// to 0; enableLogFile (or TG_LOG_TO_FILE=1 in the environment) turns it on.
+// A line is appended to logFilePath only while this equals 1 and a path is
+// set. It starts at 0; enableLogFile (or TG_LOG_TO_FILE=1 in the environment
+// when initLog runs) turns it on.
 extern int logToFile;
 // Build date and time, e.g. "Jan  8 2019 20:36:25".
 extern const char* const APPLICATION_VERSION;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/DataPlace.h"
+
 struct ColorRGBA {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     // Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
@@ -53,6 +55,7 @@ public:
     std::string startingAct;
     // Data file name of the window's icon (an image); empty for none.
     std::string windowIcon;
+    DataPlace startingActPlace;  // where startingAct was read
 
 private:
     MainConfig();

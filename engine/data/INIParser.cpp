@@ -48,6 +48,7 @@ ReturnCode INIParser::doParsing(const std::string& path) {
 }
 
 ReturnCode INIParser::processFile(FileHandle& file) {
+    atStart_ = true;
     if (!file.hasData()) {
         const ReturnCode read = processStream(file);
         if (read != 0) return read;
@@ -109,6 +110,12 @@ void INIParser::processLines(std::string_view text) {
 }
 
 void INIParser::processOneLine(std::string_view rawLine) {
+    // Editors on Windows start UTF-8 text with a byte order mark; it belongs
+    // to no line.
+    if (atStart_) {
+        atStart_ = false;
+        if (rawLine.substr(0, 3) == "\xEF\xBB\xBF") rawLine.remove_prefix(3);
+    }
     currentLine_ = rawLine;
     if (processRawLine(rawLine) != 0) {
         const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());
@@ -210,6 +217,7 @@ void INIParser::resetState() {
     currentSection_.clear();
     currentKey_.clear();
     currentLine_ = {};
+    atStart_ = true;
     currentValue_ = nullptr;
     currentSectionKeys_ = nullptr;
 }

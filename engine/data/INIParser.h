@@ -52,6 +52,8 @@ private:
     std::string currentSection_;
     std::string currentKey_;
     std::string_view currentLine_;
+    // The next line is the first of its text.
+    bool atStart_ = true;
     // Where the current key's value lives once stored; map nodes never move,
     // so continuation lines append without another lookup.
     std::string* currentValue_ = nullptr;

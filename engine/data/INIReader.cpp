@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "engine/core/Log.h"
@@ -17,10 +18,39 @@ constexpr const char kResourcesFolder[] = "resources/";
 }  // namespace
 
 namespace {
-IniReadContext readContext;
+DataPlace lastPlace;
+uint64_t lastStamp = 0;
+IniKeyUsage* keyUsage = nullptr;
+
+void setLastPlace(DataPlace place) {
+    lastPlace = std::move(place);
+    lastStamp = nextDataPlaceStamp();
+}
 }  // namespace
 
-const IniReadContext& INIReader::lastReadContext() { return readContext; }
+const DataPlace& INIReader::lastReadPlace(uint64_t* since) {
+    if (since) *since = lastStamp;
+    return lastPlace;
+}
+
+void INIReader::setKeyUsage(IniKeyUsage* usage) { keyUsage = usage; }
+
+void INIReader::recordUsage() {
+    if (!keyUsage || status_ != rc::OK) return;
+    IniKeyUsage::File& file = keyUsage->files[fileName_];
+    usage_ = &file;
+    if (!file.sections.empty()) return;
+    file.sections = sectionOrder_;
+    for (const std::string& keyless : keylessSections_) file.sections.push_back(keyless);
+    for (const auto& [section, keys] : sections_) {
+        std::vector<std::string>& names = file.keys[section];
+        for (const auto& entry : keys) names.push_back(entry.first);
+    }
+}
+
+void INIReader::noteKeyUsed(const std::string& key) const {
+    if (usage_) usage_->keysUsed.emplace(selectedSection_, key);
+}
 
 INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
     const std::string path = resolvePath(fileName);
@@ -33,10 +63,19 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
             loaded->addToLoadedFilesList(path);
         }
     }
-    readContext = IniReadContext{fileName, {}, {}};
+    // A file that is not there is no place: its absence belongs to whoever
+    // named it.
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(path, missing)) {
+        outerPlace_ = lastPlace;
+        outerStamp_ = lastStamp;
+        tracksPlace_ = true;
+        setLastPlace(DataPlace{fileName, {}, {}});
+    }
     INIParser parser;
     status_ = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
     sectionIndex_ = 0;
+    recordUsage();
 }
 
 std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std::string_view text) {
@@ -50,6 +89,10 @@ std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std:
 
 INIReader::~INIReader() {
     logMessage(LOG_TRACE, "INIReader::~INIReader", "Destroying reader for file: %s", fileName_.c_str());
+    if (tracksPlace_) {
+        lastPlace = std::move(outerPlace_);
+        lastStamp = outerStamp_;
+    }
 }
 
 std::string INIReader::resolvePath(const std::string& fileName) {
@@ -66,9 +109,9 @@ bool INIReader::sectionDeclared(const std::string& name) const {
 }
 
 bool INIReader::setSection(int mandatory, const std::string& name) {
-    readContext.file = fileName_;
-    readContext.section = name;
-    readContext.key.clear();
+    requestedSection_ = name;
+    setLastPlace(DataPlace{fileName_, name, {}});
+    if (usage_) usage_->sectionsUsed.insert(name);
     if (sections_.find(name) == sections_.end()) {
         selectedSection_.clear();
         if (mandatory == 1)
@@ -97,6 +140,7 @@ std::string INIReader::setFirstSection() {
         selectedSection_.clear();
     } else {
         selectedSection_ = sectionOrder_.front();
+        if (usage_) usage_->sectionsUsed.insert(selectedSection_);
     }
     return selectedSection_;
 }
@@ -109,6 +153,7 @@ std::string INIReader::nextSection() {
     ++sectionIndex_;
     if (sectionIndex_ < sectionOrder_.size()) {
         selectedSection_ = sectionOrder_[sectionIndex_];
+        if (usage_) usage_->sectionsUsed.insert(selectedSection_);
     } else {
         selectedSection_.clear();
         sectionIndex_ = static_cast<uint32_t>(sectionOrder_.size());
@@ -132,16 +177,23 @@ ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
     return rc::KEY_MISSING;
 }
 
+void INIReader::abandonSection() const {
+    if (!usage_) return;
+    const auto section = sections_.find(selectedSection_);
+    if (section == sections_.end()) return;
+    for (const auto& entry : section->second) noteKeyUsed(entry.first);
+}
+
 bool INIReader::fieldExists(const std::string& key) const {
     if (selectedSection_.empty()) return false;
+    noteKeyUsed(key);
     const auto section = sections_.find(selectedSection_);
     return section != sections_.end() && section->second.find(key) != section->second.end();
 }
 
 const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
-    readContext.file = fileName_;
-    readContext.section = selectedSection_;
-    readContext.key = key;
+    setLastPlace(placeOf(key));
+    noteKeyUsed(key);
     result = selectedSectionValid();
     if (result != 0) return nullptr;
     result = fieldValid(key, mandatory);
@@ -150,6 +202,7 @@ const std::string* INIReader::lookup(const std::string& key, int mandatory, Retu
 }
 
 ReturnCode INIReader::getString(const std::string& key, std::string& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -158,6 +211,7 @@ ReturnCode INIReader::getString(const std::string& key, std::string& out, int ma
 }
 
 ReturnCode INIReader::getFilePath(const std::string& key, std::string& out) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, 1, result);
     if (!value) return result;
@@ -167,6 +221,7 @@ ReturnCode INIReader::getFilePath(const std::string& key, std::string& out) cons
 
 ReturnCode INIReader::getStringList(const std::string& key, std::vector<std::string>& out, int mandatory,
                                     char separator) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -175,6 +230,7 @@ ReturnCode INIReader::getStringList(const std::string& key, std::vector<std::str
 }
 
 ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::string>& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -190,6 +246,7 @@ ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::
 }
 
 ReturnCode INIReader::getVectorReal(const std::string& key, float& first, float& second, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     std::vector<std::string> pieces;
     ReturnCode result = getVectorStrList(key, pieces, mandatory);
     if (result != 0) return result;
@@ -202,6 +259,7 @@ ReturnCode INIReader::getVectorReal(const std::string& key, float& first, float&
 }
 
 ReturnCode INIReader::getVectorInt(const std::string& key, int& first, int& second, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     std::vector<std::string> pieces;
     ReturnCode result = getVectorStrList(key, pieces, mandatory);
     if (result != 0) return result;
@@ -214,6 +272,7 @@ ReturnCode INIReader::getVectorInt(const std::string& key, int& first, int& seco
 }
 
 ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -235,6 +294,7 @@ ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int manda
 }
 
 ReturnCode INIReader::getInt(const std::string& key, int& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -242,6 +302,7 @@ ReturnCode INIReader::getInt(const std::string& key, int& out, int mandatory) co
 }
 
 ReturnCode INIReader::getReal(const std::string& key, float& out, int /*flag*/) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, 0, result);
     if (!value) return result;
@@ -249,6 +310,7 @@ ReturnCode INIReader::getReal(const std::string& key, float& out, int /*flag*/) 
 }
 
 ReturnCode INIReader::getDouble(const std::string& key, double& out, int /*flag*/) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, 0, result);
     if (!value) return result;
@@ -256,6 +318,7 @@ ReturnCode INIReader::getDouble(const std::string& key, double& out, int /*flag*
 }
 
 ReturnCode INIReader::getBoolean(const std::string& key, int& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -276,6 +339,7 @@ ReturnCode INIReader::getBoolean(const std::string& key, int& out, int mandatory
 }
 
 ReturnCode INIReader::getIdList(const std::string& key, std::vector<znCharStr>& out, int mandatory) const {
+    const DataPlaceScope here(placeOf(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;

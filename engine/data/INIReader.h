@@ -7,26 +7,40 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/ReturnCode.h"
 #include "engine/core/znCharStr.h"
 #include "engine/data/IniDocument.h"
 
-// The file, section and key a reader looked at last, for tools that report
-// the engine's messages against the data that caused them.
-struct IniReadContext {
-    std::string file;
-    std::string section;
-    std::string key;
+// Which sections and keys of each file the engine asked for, so that a data
+// check can name what it never looked at (and so ignored). Files are keyed
+// by the name the data gives them.
+struct IniKeyUsage {
+    struct File {
+        IniSectionOrder sections;                       // file order
+        std::map<std::string, std::vector<std::string>> keys;  // file's keys per section
+        std::set<std::string> sectionsUsed;
+        std::set<std::pair<std::string, std::string>> keysUsed;
+    };
+    std::map<std::string, File> files;
 };
 
 class INIReader {
 public:
-    static const IniReadContext& lastReadContext();
+    // The file, section and key the innermost living reader looked at last
+    // (empty outside every reader): where a loader's own message belongs
+    // when it gave no place of its own.
+    static const DataPlace& lastReadPlace(uint64_t* since = nullptr);
+    // Records key usage of every reader created while set (null: off).
+    static void setKeyUsage(IniKeyUsage* usage);
 
     // With loadOnce 1, a path already in LoadedFiles is not parsed again and
     // the status becomes 10; a new path is registered before its parse.
@@ -44,12 +58,20 @@ public:
     // 0, 6 (cannot open), 8 (cannot read) or 10 (already loaded).
     ReturnCode getStatus() const { return status_; }
     const std::string& getFileName() const { return fileName_; }
+    // The place of key in the selected section.
+    DataPlace placeOf(const std::string& key) const {
+        return DataPlace{fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key};
+    }
     const IniSectionMap& getSections() const { return sections_; }
     const IniSectionOrder& getSectionOrder() const { return sectionOrder_; }
 
     // True for a section with keys and for a header written without any
     // key (which is not part of the document and cannot be selected).
     bool sectionDeclared(const std::string& name) const;
+
+    // The engine gives up on the selected section after a problem it has
+    // reported: its other keys are not further mistakes of their own.
+    void abandonSection() const;
 
     // Section selection; sections are visited in file order.
     bool setSection(int mandatory, const std::string& name);
@@ -107,12 +129,20 @@ private:
     // The stored value of key in the selected section, or null with the
     // getter's code (12 or 11) in result.
     const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
+    void recordUsage();
+    void noteKeyUsed(const std::string& key) const;
 
     std::string fileName_;
     std::string selectedSection_;
+    std::string requestedSection_;  // the last one asked for by name, even if missing
     uint32_t sectionIndex_ = 0;
     ReturnCode status_ = 0;
     IniSectionMap sections_;
     IniSectionOrder sectionOrder_;
     IniSectionOrder keylessSections_;
+    // The reader that was innermost when this one was made.
+    DataPlace outerPlace_;
+    uint64_t outerStamp_ = 0;
+    bool tracksPlace_ = false;
+    IniKeyUsage::File* usage_ = nullptr;
 };

@@ -35,6 +35,7 @@ ReturnCode ActFileLoader::processScenes() {
         sectionName = listed;
         SceneEntry entry;
         entry.name = listed;
+        entry.place = reader->placeOf("");
         if (reader->getString("sceneType", entry.sceneType, 1) != 0) continue;
         if (reader->getString("filename", entry.fileName, 1) != 0) continue;
         scenes.push_back(std::move(entry));

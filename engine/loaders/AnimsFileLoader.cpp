@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
 #include "engine/loaders/SpritesFileLoader.h"
@@ -54,6 +55,8 @@ void AnimsFileLoader::processAllAnimations() {
         if (name == "SpriteSource") continue;
         sectionName = name;
         if (processSpritesSection() != rc::OK) {
+            manager->refusedAnimSprites.insert(sectionName);
+            reader->abandonSection();
             logMessage(LOG_ERROR, "AnimsFileLoader::processAllAnimations", "Animation: %s is invalid.",
                        sectionName.c_str());
             continue;
@@ -107,6 +110,7 @@ void AnimsFileLoader::processFrames() {
     frameCounter = 1;
     std::vector<std::string> entries;
     reader->getStringList("frames", entries, 0, ',');
+    const DataPlaceScope here(reader->placeOf("frames"));
     for (const std::string& entry : entries) {
         if (entry.find(kGoto) != std::string::npos) {
             processGoto(entry);
@@ -120,10 +124,16 @@ void AnimsFileLoader::processFrames() {
 
 void AnimsFileLoader::processFrame(const std::string& entry) {
     auto frame = std::make_unique<znAnimFrame>();
-    frame->spriteNumber = static_cast<uint8_t>(readLeadingNumber(entry));
+    const int spriteNumber = readLeadingNumber(entry);
+    frame->spriteNumber = static_cast<uint8_t>(spriteNumber);
     const size_t t = entry.find('t');
     if (t != std::string::npos) {
         frame->time = readLeadingNumber(entry.substr(t + 1));
+        int written = 0;
+        if (INIReader::stringToInt(std::string(trimView(std::string_view(entry).substr(t + 1))), written) != rc::OK ||
+            written <= 0)
+            logMessage(LOG_ERROR, "AnimsFileLoader::processFrame", "Frame time must be above 0: %s. Animation: %s",
+                       entry.c_str(), sectionName.c_str());
         lastTime = frame->time;
     } else {
         setFrameTimeToPrevTime(*frame);

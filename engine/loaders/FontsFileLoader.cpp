@@ -41,6 +41,7 @@ void FontsFileLoader::dealWithAncestorIfPresent() {
 void FontsFileLoader::readFont(znFont& font) {
     // A key that is missing or fails to convert leaves the default.
     reader->getFilePath("filename", font.fileName);
+    font.origin = std::make_shared<const DataPlace>(reader->placeOf("filename"));
     int size = font.pointSize;
     if (reader->getInt("size", size, 1) == rc::OK) {
         // The text engine allocates glyph bitmaps by the size: a huge one

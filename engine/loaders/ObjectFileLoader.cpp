@@ -73,6 +73,7 @@ void ObjectFileLoader::processOneObjectSection() {
     }
     // A duplicate is refused by the manager; its collision set-up must not
     // run first, as it would touch the kept prototype's hitbox and groups.
+    object->origin = std::make_shared<const DataPlace>(reader->placeOf(""));
     if (!objectManager->prototypes().count(sectionName)) setupCollisionAndPointer(*object, sectionName);
     objectManager->addObject(sectionName, object.release());
 }
@@ -200,6 +201,7 @@ void ObjectFileLoader::processMakeTilesCommand() {
         logMessage(LOG_ERROR, "ObjectFileLoader::processMakeTilesCommand", "Object not loaded: %s", sectionName.c_str());
         return;
     }
+    first->origin = std::make_shared<const DataPlace>(reader->placeOf(""));
     loadAllTiles(spriteNames, std::move(first));
 }
 
@@ -221,8 +223,10 @@ void ObjectFileLoader::loadAllTiles(const std::vector<std::string>& spriteNames,
     // even when its own name turns out to be taken already.
     ObjectBase* pattern = first.get();
     std::string deferredDuplicate;
+    const DataPlace namedAt = reader->placeOf("sprites");
     for (size_t index = 0; index < spriteNames.size(); ++index) {
         const std::string& spriteName = spriteNames[index];
+        const DataPlaceScope here(namedAt);
         znSprite* sprite = sprites->getSprite(spriteName);
         if (!sprite) {
             logMessage(LOG_ERROR, "ObjectFileLoader::loadAllTiles", "Tile skipped, its sprite is not loaded: %s",

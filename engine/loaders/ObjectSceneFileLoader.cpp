@@ -211,9 +211,15 @@ int ObjectSceneFileLoader::placeObject() {
     } else {
         instance.reset(createObjectFromAncestor(prototypeName));
     }
-    if (!instance) return 0;
+    if (!instance) {
+        reader->abandonSection();
+        return 0;
+    }
     instance->props.sceneId = sceneId;
-    if (instance->readProperties(*reader) != rc::OK) return 0;
+    if (instance->readProperties(*reader) != rc::OK) {
+        reader->abandonSection();
+        return 0;
+    }
     float x = 0.0f, y = 0.0f;
     if (reader->getVectorReal("position", x, y, 1) != rc::OK) return 0;
     if (auto* movable = dynamic_cast<Object*>(instance.get())) {

@@ -1,5 +1,6 @@
 #include "engine/loaders/SoundsFileLoader.h"
 
+#include "engine/core/Log.h"
 #include "engine/media/AudioManager.h"
 
 ReturnCode SoundsFileLoader::processFile(const std::string& fileName) {
@@ -27,7 +28,12 @@ void SoundsFileLoader::processSoundSection(const std::string& name) {
     sound->setNumberOfLoops(loops);
 
     int volume = znSound::MAX_VOLUME;
-    reader->getInt("volume", volume, 0);
+    if (reader->getInt("volume", volume, 0) == rc::OK && (volume < 0 || volume > znSound::MAX_VOLUME)) {
+        // Only the low byte is taken, so 300 plays at 44: say so.
+        const DataPlaceScope here(reader->placeOf("volume"));
+        logMessage(LOG_ERROR, "SoundsFileLoader::processSoundSection", "Volume out of range (0 to %d): %d",
+                   znSound::MAX_VOLUME, volume);
+    }
     const auto lowBits = static_cast<uint8_t>(volume & 0xFF);
     if (lowBits <= znSound::MAX_VOLUME) {
         sound->volume = lowBits;
@@ -41,7 +47,10 @@ void SoundsFileLoader::processSoundSection(const std::string& name) {
 
     int loadNow = 0;
     reader->getBoolean("loadNow", loadNow, 0);
-    if (loadNow == 1) sound->loadSoundToMemory();
+    if (loadNow == 1) {
+        const DataPlaceScope here(reader->placeOf("filename"));
+        sound->loadSoundToMemory();
+    }
     if (sound->chunk) Mix_VolumeChunk(sound->chunk, sound->volume);
 
     AudioManager::getInstance()->addSound(znCharStr(name.c_str()), std::move(sound));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/loaders/HitboxesFileLoader.h"
 #include "engine/media/SpriteManager.h"
@@ -39,6 +40,7 @@ void SpritesFileLoader::loadTextureMap() {
     reader->getBoolean("permanent", permanent, 0);
     reader->getBoolean("streaming", streaming, 0);
     // One image is decoded once, however many sprite files cut it.
+    const DataPlaceScope here(reader->placeOf("filename"));
     if (manager->textureMaps.find(path) == manager->textureMaps.end()) {
         znTexture& entry = manager->textureMaps[path];
         if (streaming == 1) {
@@ -75,6 +77,12 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     int width = 0, height = 0;
     if (reader->getVectorInt("widthHeight", width, height, 0) == rc::OK) {
         const int maxSide = manager->maxTextureSide();
+        if (width <= 0 || height <= 0) {
+            // Still taken as written: a size of 0 falls back to the image's.
+            const DataPlaceScope here(reader->placeOf("widthHeight"));
+            logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData", "Sprite size must be above 0: %d, %d", width,
+                       height);
+        }
         if (width > maxSide || height > maxSide) {
             logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData",
                        "Sprite size above the largest texture (%d): %d, %d. File: %s, section: %s, key: widthHeight",
@@ -85,10 +93,13 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
         }
     }
 
+    reportRectangleOutsideImage();
+
     // A named hitbox, or one covering the sprite; an ancestor's is never kept.
     if (reader->fieldExists("hitbox")) {
         std::string hitboxRef;
         reader->getString("hitbox", hitboxRef, 1);
+        const DataPlaceScope here(reader->placeOf("hitbox"));
         workSprite.hitbox = manager->getHitboxRef(hitboxRef);
         return;
     }
@@ -99,6 +110,29 @@ void SpritesFileLoader::readSpriteData(const std::string& hitboxName) {
     Hitbox& stored = manager->hitboxes[hitboxName];
     stored = generated;
     workSprite.hitbox = &stored;
+}
+
+void SpritesFileLoader::reportRectangleOutsideImage() const {
+    if (!workSprite.texture) return;
+    int imageW = 0;
+    int imageH = 0;
+    if (SDL_QueryTexture(workSprite.texture, nullptr, nullptr, &imageW, &imageH) != 0) return;
+    const SDL_Rect& r = workSprite.srcRect;
+    // The corner's own keys when the corner is outside, else the size's.
+    const bool cornerOutside = r.x < 0 || r.y < 0 || r.x >= imageW || r.y >= imageH;
+    const bool sizeOutside = static_cast<int64_t>(r.x) + r.w > imageW || static_cast<int64_t>(r.y) + r.h > imageH;
+    // Without its own size a sprite spans the image, and drawing clips it.
+    if (!cornerOutside && (!sizeOutside || !reader->fieldExists("widthHeight"))) return;
+    std::string key = "topLeft";
+    if (!cornerOutside) {
+        key = "widthHeight";
+    } else if (!reader->fieldExists("topLeft")) {
+        const bool xOutside = r.x < 0 || r.x >= imageW;
+        if (reader->fieldExists(xOutside ? "topLeftX" : "topLeftY")) key = xOutside ? "topLeftX" : "topLeftY";
+    }
+    const DataPlaceScope here(reader->placeOf(key));
+    logMessage(LOG_ERROR, "SpritesFileLoader::readSpriteData", "Sprite rectangle %d, %d, %d x %d reaches outside its image (%d x %d)",
+               r.x, r.y, r.w, r.h, imageW, imageH);
 }
 
 void SpritesFileLoader::loadAncestorsDataIfAvailable() {

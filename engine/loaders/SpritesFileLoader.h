@@ -18,6 +18,9 @@ public:
     // Copies the ancestor sprite named in the section name, when it is
     // already registered, into the work sprite.
     void loadAncestorsDataIfAvailable();
+    // Logs a source rectangle that reaches outside the texture, against the
+    // key that put it there.
+    void reportRectangleOutsideImage() const;
     void processCommand(const std::string& name);
     void processSliceCommand(const std::string& baseName);
 

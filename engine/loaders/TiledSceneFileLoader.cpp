@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/data/TextHelpers.h"
 #include "engine/loaders/ObjectFileLoader.h"
@@ -208,6 +209,7 @@ ReturnCode TiledSceneFileLoader::processMapSections() {
     if (mapOrder.empty()) return rc::MALFORMED_DATA;
     for (const std::string& mapName : mapOrder) {
         if (!reader->setSection(0, mapName)) {
+            const DataPlaceScope here(DataPlace{reader->getFileName(), "Config", "orderOfMaps"});
             logMessage(LOG_ERROR, "TiledSceneFileLoader::processMapSections", "Map listed in orderOfMaps not found: %s",
                        mapName.c_str());
             continue;
@@ -221,6 +223,11 @@ void TiledSceneFileLoader::readOneMap(const std::string& mapName) {
     currentMap.clear();
     int rows = 0, columns = 0;
     if (reader->getVectorInt("numberOfRowsColumns", rows, columns, 1) != rc::OK) return;
+    if (rows <= 0 || columns <= 0 || rows > 0xFFFF || columns > 0xFFFF) {
+        const DataPlaceScope here(reader->placeOf("numberOfRowsColumns"));
+        logMessage(LOG_ERROR, "TiledSceneFileLoader::readOneMap", "Map size out of range (1 to 65535): %d, %d. Map: %s",
+                   rows, columns, mapName.c_str());
+    }
     expectedRows = static_cast<uint16_t>(rows);
     expectedColumns = static_cast<uint16_t>(columns);
 

@@ -200,6 +200,7 @@ void MainLoop::registerSceneMsgTypes() {
 void MainLoop::loadStartingAct() {
     MainConfig* c = MainConfig::getInstance();
     if (!c) return;
+    const DataPlaceScope here(c->startingActPlace);
     // Nothing to read: the window stays empty, which is worth a warning but
     // not a failed file open.
     if (c->getStartingAct().empty()) {
@@ -223,7 +224,11 @@ void MainLoop::createScreenTexture() {
     // At the window's pixel size; the scenes draw into it in logical pixels.
     screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
                                        RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
-    if (!screenTexture_) return;
+    if (!screenTexture_) {
+        logMessage(LOG_ERROR, "MainLoop::createScreenTexture", "Screen texture not created (%d x %d): %s", logicalWidth_,
+                   logicalHeight_, SDL_GetError());
+        return;
+    }
     RenderScale::markScaledTarget(renderer_, screenTexture_);
     // Cleared to an opaque colour, the composed frame stays opaque: it is
     // copied to the window without blending. A translucent background is

@@ -116,6 +116,7 @@ SDL_Texture* FontManager::renderTextToSDLTexture(const std::string& text, znFont
 }
 
 znSprite* FontManager::renderTextToSprite(const std::string& text, znFont* font) {
+    const DataPlaceScope definedAt(font ? font->origin.get() : nullptr);
     auto* sprite = new znSprite();
     sprite->texture = renderTextToSDLTexture(text, font);
     if (!sprite->texture) {

@@ -142,7 +142,8 @@ znSprite* SpriteManager::getSprite(const std::string& name) {
 znAnimSprite* SpriteManager::getAnimSprite(const std::string& name) {
     auto found = animSprites.find(name);
     if (found == animSprites.end()) {
-        logMessage(LOG_ERROR, "SpriteManager::getAnimSprite", "AnimSprite not found: %s", name.c_str());
+        logMessage(refusedAnimSprites.count(name) ? LOG_MINOR_WARNING : LOG_ERROR, "SpriteManager::getAnimSprite",
+                   "AnimSprite not found: %s", name.c_str());
         return nullptr;
     }
     return found->second.get();

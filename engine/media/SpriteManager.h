@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     std::map<std::string, znSprite> sprites;
     std::map<std::string, Hitbox> hitboxes;
     std::map<std::string, std::unique_ptr<znAnimSprite>> animSprites;
+    // Animations whose definition was refused (and logged) while loading: a
+    // name among these is not a second mistake where it is used.
+    std::set<std::string> refusedAnimSprites;
     // Animations replaced under their name, still in use by objects.
     std::vector<std::unique_ptr<znAnimSprite>> replacedAnimSprites;
     // Generated hitboxes whose object name was taken; a deque keeps their

@@ -39,6 +39,7 @@ void znFont::copySettings(const znFont& other) {
     quality = other.quality;
     fontColor = other.fontColor;
     boxColor = other.boxColor;
+    origin = other.origin;
 }
 
 void znFont::closeFont() {

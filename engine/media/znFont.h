@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/ReturnCode.h"
 
 class znFont {
@@ -38,6 +40,8 @@ public:
     uint8_t quality = INVALID;
     SDL_Color fontColor{0, 0, 0, 255};
     SDL_Color boxColor{255, 0, 0, 255};
+    // Where the font was defined; opening its file happens on first use.
+    std::shared_ptr<const DataPlace> origin;
 
 private:
     void copySettings(const znFont& other);

@@ -23,17 +23,28 @@ void AnimObject::addAnimation(znAnimSprite* animation, const std::string& name) 
     animations.emplace(name, animation);
 }
 
-void AnimObject::loadAnimSprites(const std::vector<std::string>& names) {
+void AnimObject::loadAnimSprites(const std::vector<std::string>& names, const std::vector<DataPlace>& places) {
     SpriteManager* manager = SpriteManager::getInstance();
-    for (const std::string& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const DataPlaceScope here(i < places.size() ? &places[i] : nullptr);
         znAnimSprite* animation = manager ? manager->getAnimSprite(name) : nullptr;
         if (animation) {
             addAnimation(animation, name);
         } else {
-            logMessage(LOG_ERROR, "AnimObject::loadAnimSprites", "Couldn't load animation named: '%s'", name.c_str());
+            const bool refused = manager && manager->refusedAnimSprites.count(name);
+            logMessage(refused ? LOG_MINOR_WARNING : LOG_ERROR, "AnimObject::loadAnimSprites", "Couldn't load animation named: '%s'", name.c_str());
         }
     }
-    if (!names.empty()) setAnimation(names.front());
+    if (names.empty()) return;
+    const DataPlaceScope here(places.empty() ? nullptr : &places.front());
+    if (manager && !animations.count(names.front()) && manager->refusedAnimSprites.count(names.front())) {
+        // As setAnimation would leave it, without a second report.
+        currentAnimation = animations.end();
+        currentFrame = nullptr;
+        return;
+    }
+    setAnimation(names.front());
 }
 
 ReturnCode AnimObject::setAnimation(const std::string& name) {
@@ -77,11 +88,14 @@ void AnimObject::setDisplaySizeForCurrentSprite() {
 ReturnCode AnimObject::readProperties(INIReader& reader) {
     if (animations.empty()) {
         std::vector<std::string> names;
-        if (reader.getStringList("animations", names, 1, ',') != 0) return 11;
-        loadAnimSprites(names);
+        if (reader.getStringList("animations", names, origin ? 0 : 1, ',') != 0) return 11;
+        loadAnimSprites(names, std::vector<DataPlace>(names.size(), reader.placeOf("animations")));
     }
     std::string toPlay;
-    if (reader.getString("setAnimationToPlay", toPlay, 0) == 0) setAnimation(toPlay);
+    if (reader.getString("setAnimationToPlay", toPlay, 0) == 0) {
+        const DataPlaceScope here(reader.placeOf("setAnimationToPlay"));
+        setAnimation(toPlay);
+    }
     int play = 0;
     if (reader.getBoolean("playAnimation", play, 0) == 0) {
         playing = play;

@@ -44,7 +44,8 @@ public:
     void resetAnimationPosition();
     void setDisplaySizeForCurrentSprite();
     // Looks each name up in the sprite manager, then starts the first one.
-    void loadAnimSprites(const std::vector<std::string>& names);
+    // places[i], when given, is where names[i] was written.
+    void loadAnimSprites(const std::vector<std::string>& names, const std::vector<DataPlace>& places = {});
 
     bool hasCurrentAnimation() const { return currentAnimation != animations.end(); }
     // Name of the current animation, empty when none.

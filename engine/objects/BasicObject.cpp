@@ -18,6 +18,7 @@ ReturnCode BasicObject::readProperties(INIReader& reader) {
     if (sprite) return 0;
     std::string spriteName;
     if (reader.getString("sprite", spriteName, 1) != 0) return 17;
+    const DataPlaceScope here(reader.placeOf("sprite"));
     SpriteManager* manager = SpriteManager::getInstance();
     znSprite* found = manager ? manager->getSprite(spriteName) : nullptr;
     if (!found) return 17;

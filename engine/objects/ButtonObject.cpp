@@ -38,12 +38,16 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     if (animations.empty()) {
         std::string resting;
         std::string press;
-        if (reader.getString("defaultAnim", resting, 1) != 0 || reader.getString("clickAnim", press, 1) != 0) {
+        // A placement of a definition whose animations failed (reported
+        // with the definition) is refused without a second report.
+        const int mandatory = origin ? 0 : 1;
+        if (reader.getString("defaultAnim", resting, mandatory) != 0 || reader.getString("clickAnim", press, mandatory) != 0) {
             result = 11;
         } else {
             defaultAnim = resting;
             clickAnim = press;
-            loadAnimSprites(std::vector<std::string>{resting, press});
+            loadAnimSprites(std::vector<std::string>{resting, press},
+                            {reader.placeOf("defaultAnim"), reader.placeOf("clickAnim")});
         }
     }
 
@@ -51,6 +55,7 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     if (reader.getString("labelObject", labelName, 0) == 0 && !labelName.empty()) {
         // An unknown definition is logged by the manager; the button then
         // simply has no label.
+        const DataPlaceScope here(reader.placeOf("labelObject"));
         if (ObjectManager* objects = ObjectManager::getInstance()) {
             if (ObjectBase* label = objects->instantiate(labelName)) setLabel(label);
         }
@@ -60,7 +65,16 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
     Object::readProperties(reader);
 
     std::string sound;
-    if (reader.getString("clickSound", sound, 0) == 0) clickSound = sound.c_str();
+    if (reader.getString("clickSound", sound, 0) == 0) {
+        clickSound = sound.c_str();
+        // Played only on a click, so an unknown name would go unnoticed
+        // until then; the sounds of the object files are loaded by now.
+        AudioManager* audio = AudioManager::getInstance();
+        if (!sound.empty() && audio && audio->isInitialized() && !audio->findSound(clickSound)) {
+            const DataPlaceScope here(reader.placeOf("clickSound"));
+            logMessage(LOG_ERROR, "ButtonObject::readProperties", "Sound not defined: %s", sound.c_str());
+        }
+    }
     return result;
 }
 

@@ -30,10 +30,15 @@ void MenuButton::processEventFields(INIReader& reader) {
     std::string type;
     if (reader.getString("eventType", type, 0) != 0) return;
     event.releasePayload();
-    if (type == "CHANGE_ACT")
+    if (type == "CHANGE_ACT") {
         event.event.type = CHANGE_ACT;
-    else if (type == "QUIT")
+    } else if (type == "QUIT") {
         event.event.type = SDL_QUIT;
+    } else {
+        const DataPlaceScope here(reader.placeOf("eventType"));
+        logMessage(LOG_ERROR, "MenuButton::processEventFields", "Unknown event type (CHANGE_ACT or QUIT): %s; the button sends none",
+                   type.c_str());
+    }
     if (event.type() != CHANGE_ACT) return;
 
     std::vector<std::string> words;
@@ -41,6 +46,21 @@ void MenuButton::processEventFields(INIReader& reader) {
     ActChangeData* data = event.actChange();
     data->mode = actChangeModeOf(words.empty() ? std::string() : words[0]);
     if (words.size() > 1) data->actName = words[1];
+    const DataPlace place = reader.placeOf("eventData");
+    const DataPlaceScope here(place);
+    if (data->mode == ACT_CHANGE_NONE)
+        logMessage(LOG_ERROR, "MenuButton::processEventFields",
+                   "Unknown act change (ADD_ON_TOP, REMOVE_FROM_TOP or DESTROY_OTHERS): %s",
+                   words.empty() ? "" : words[0].c_str());
+    else if (data->mode != REMOVE_FROM_TOP && data->actName.empty())
+        logMessage(LOG_ERROR, "MenuButton::processEventFields", "No act named after %s", words[0].c_str());
+    else if (!data->actName.empty())
+        namedActs().push_back({data->actName, place});
+}
+
+std::vector<MenuButton::NamedAct>& MenuButton::namedActs() {
+    static std::vector<NamedAct> acts;
+    return acts;
 }
 
 void MenuButton::processSceneMessageFields(INIReader& reader) {

@@ -2,6 +2,8 @@
 // A button that, when clicked, also pushes a platform event (quit, or an act
 // change) and sends a scene message. Its hitbox follows its scaled size.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/events/SceneMsg.h"
 #include "engine/events/znEvent.h"
@@ -38,6 +40,14 @@ public:
     // Mode of an "eventData" word: ADD_ON_TOP, REMOVE_FROM_TOP,
     // DESTROY_OTHERS, anything else ACT_CHANGE_NONE.
     static int32_t actChangeModeOf(const std::string& word);
+
+    // Every act an act-change button read so far names, with the place that
+    // names it: a data check loads these as well as the starting act.
+    struct NamedAct {
+        std::string actName;
+        DataPlace place;
+    };
+    static std::vector<NamedAct>& namedActs();
 
     std::unique_ptr<SceneMsg> sceneMessage;
     znEvent event;

@@ -142,6 +142,7 @@ void Object::move(float dx, float dy) {
 }
 
 void Object::draw(SDL_Renderer* renderer) {
+    const DataPlaceScope definedAt(origin.get());
     if (!sprite) {
         logMessage(LOG_ERROR, "Object::draw", "No current sprite to render!");
         return;
@@ -169,7 +170,9 @@ void Object::update(uint32_t milliseconds) {
 }
 
 void Object::renderSprite(SDL_Renderer* renderer, const char* origin) {
-    if (!sprite) return;
+    // A sprite without a texture lost its image while loading, which was
+    // reported then; every frame would only repeat it.
+    if (!sprite || !sprite->texture) return;
     activateColorModifierChanges();
     const int result = SDL_RenderCopyEx(renderer, sprite->texture, &sprite->srcRect, &destRect, rotation,
                                         rotationCenter.get(), static_cast<SDL_RendererFlip>(flip));

@@ -41,12 +41,14 @@ ReturnCode ObjectBase::readProperties(INIReader& reader) {
 
 void ObjectBase::draw(SDL_Renderer* renderer, const int position[2]) {
     if (!props.isSet(VISIBLE)) return;
+    const DataPlaceScope definedAt(origin.get());
     if (!sprite) {
         logMessage(LOG_ERROR, "ObjectBase::draw", "No sprite to render!");
         return;
     }
     destRect.x = position[0];
     destRect.y = position[1];
+    if (!sprite->texture) return;  // its image failed to load, reported then
     activateColorModifierChanges();
     const int result = SDL_RenderCopy(renderer, sprite->texture, &sprite->srcRect, &destRect);
     if (result != 0) logMessage(LOG_ERROR, "ObjectBase::draw", "Error while rendering texture. ErrorCode: %d", result);
@@ -70,6 +72,7 @@ void ObjectBase::assign(const ObjectBase& other) {
     colorTint = other.colorTint;
     collisionIdleTime = other.collisionIdleTime;
     rotation = other.rotation;
+    origin = other.origin;
     rotationCenter.reset(other.rotationCenter ? new SDL_Point(*other.rotationCenter) : nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/ReturnCode.h"
 #include "engine/core/znCharStr.h"
 #include "engine/media/Hitbox.h"
@@ -83,6 +84,9 @@ public:
     uint32_t collisionIdleTime = NEVER_COLLIDED;
     std::unique_ptr<SDL_Point> rotationCenter;  // null: centre of destRect
     double rotation = 0.0;
+    // Where the object's definition was written (shared by its copies):
+    // problems found while it is built, set up or drawn belong there.
+    std::shared_ptr<const DataPlace> origin;
 
 protected:
     const char* typeText() const { return typeName.c_str() ? typeName.c_str() : ""; }

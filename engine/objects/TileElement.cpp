@@ -13,6 +13,7 @@ ReturnCode TileElement::readProperties(INIReader& reader) {
     if (result != 0 || !reader.fieldExists("sprite")) return result;
     std::string spriteName;
     reader.getString("sprite", spriteName, 1);
+    const DataPlaceScope here(reader.placeOf("sprite"));
     SpriteManager* manager = SpriteManager::getInstance();
     znSprite* found = manager ? manager->getSprite(spriteName) : nullptr;
     if (!found) return 17;

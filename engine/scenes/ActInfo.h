@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
 #include "engine/core/ReturnCode.h"
 
 // A scene of an act file: its section name, type name and scene file.
@@ -12,6 +13,7 @@ struct SceneEntry {
     std::string name;
     std::string sceneType;
     std::string fileName;
+    DataPlace place;  // the act file and the scene's section there
 };
 
 struct ActEntry {

@@ -156,8 +156,9 @@ Scene* ActManager::processScene(SDL_Renderer* renderer, const SceneEntry& entry,
     if (scene) {
         scene->setRenderer(renderer);
         if (loadScene(entry, *scene, act) == 0) return scene.release();
-        scene.reset();
+        return nullptr;
     }
+    const DataPlaceScope here(entry.place.withKey("sceneType"));
     logMessage(LOG_ERROR, "ActManager::processScene", "Scene type is not registered: %s. Scene filename: %s, Scene name: %s",
                entry.sceneType.c_str(), entry.fileName.c_str(), entry.name.c_str());
     return nullptr;
@@ -165,11 +166,20 @@ Scene* ActManager::processScene(SDL_Renderer* renderer, const SceneEntry& entry,
 
 ReturnCode ActManager::loadScene(const SceneEntry& entry, Scene& scene, ActEntry& act) {
     scene.sceneId = acts.nextSceneId++;
-    const ReturnCode result = scene.load(entry.fileName);
-    if (result == 0)
+    // A scene file that cannot be opened is the act's "filename" mistake;
+    // what its reader finds inside belongs to the scene file itself.
+    ReturnCode result = 0;
+    {
+        const DataPlaceScope here(entry.place.withKey("filename"));
+        result = scene.load(entry.fileName);
+    }
+    if (result == 0) {
         act.sceneIds.push_back(scene.sceneId);
-    else
-        logMessage(LOG_ERROR, "ActManager::loadScene", "Couldn't register scene: %s, Type: %s, filename: %s", entry.name.c_str(),
+        return result;
+    }
+    const DataPlaceScope here(result == rc::FILE_NOT_OPENED ? entry.place.withKey("filename")
+                                                            : DataPlace{entry.fileName, {}, {}});
+    logMessage(LOG_ERROR, "ActManager::loadScene", "Couldn't register scene: %s, Type: %s, filename: %s", entry.name.c_str(),
                    entry.sceneType.c_str(), entry.fileName.c_str());
     return result;
 }

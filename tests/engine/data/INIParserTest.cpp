@@ -79,6 +79,10 @@ const std::vector<ParseCase>& parseCases() {
          {{"S", {{"Key", "1"}, {"key", "2"}}}, {"s", {{"k", "3"}}}}, 0},
         {"NulBytesAreOrdinaryText", "[S]\nk = a\0b\nnext = 1\n"s, {"S"}, {{"S", {{"k", "a\0b"s}, {"next", "1"}}}}, 0},
         {"HighBytesAreNotWhitespace", "[S]\nk = \xA0v\xA0\n", {"S"}, {{"S", {{"k", "\xA0v\xA0"}}}}, 0},
+        // Editors on Windows write a byte order mark first; only there it is skipped.
+        {"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF[S]\nk=v\n", {"S"}, {{"S", {{"k", "v"}}}}, 0},
+        {"ByteOrderMarkBeforeKeyLine", "\xEF\xBB\xBFk=v\n[S]\na=b\n", {"S"}, {{"", {{"k", "v"}}}, {"S", {{"a", "b"}}}}, 0},
+        {"ByteOrderMarkElsewhereIsText", "[S]\nk=\xEF\xBB\xBFv\n", {"S"}, {{"S", {{"k", "\xEF\xBB\xBFv"}}}}, 0},
     };
     return cases;
 }

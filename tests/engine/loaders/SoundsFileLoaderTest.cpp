@@ -35,13 +35,17 @@ TEST_F(SoundsFile, VolumesAndLoops) {
         int volume;
         int loops;
         const char* message;
+        const char* rangeMessage = nullptr;
     };
     const Case cases[] = {
         {"plain", "", 128, 0, nullptr},
         {"quiet", "volume = 64\n", 64, 0, nullptr},
-        {"loud", "volume = 200\n", 128, 0, "!E! znSound::checkAndSetVolume: Too big volume for sound: resources/sfx/click.wav"},
-        {"wrapped", "volume = 300\n", 44, 0, nullptr},
-        {"negative", "volume = -1\n", 128, 0, "!E! znSound::checkAndSetVolume: Too big volume for sound: resources/sfx/click.wav"},
+        // Out of range is reported by the loader, and handled as it always was.
+        {"loud", "volume = 200\n", 128, 0, "!E! znSound::checkAndSetVolume: Too big volume for sound: resources/sfx/click.wav",
+         "!E! SoundsFileLoader::processSoundSection: Volume out of range (0 to 128): 200"},
+        {"wrapped", "volume = 300\n", 44, 0, nullptr, "!E! SoundsFileLoader::processSoundSection: Volume out of range (0 to 128): 300"},
+        {"negative", "volume = -1\n", 128, 0, "!E! znSound::checkAndSetVolume: Too big volume for sound: resources/sfx/click.wav",
+         "!E! SoundsFileLoader::processSoundSection: Volume out of range (0 to 128): -1"},
         {"forever", "loops = -1\n", 128, -1, nullptr},
         {"twice", "loops = 1\n", 128, 1, nullptr},
         {"invalid", "loops = -5\n", 128, -1,
@@ -59,7 +63,10 @@ TEST_F(SoundsFile, VolumesAndLoops) {
         EXPECT_EQ(s->volume, c.volume);
         EXPECT_EQ(s->loops, c.loops);
         EXPECT_STREQ(s->fileName.c_str(), "resources/sfx/click.wav");
-        EXPECT_EQ(linesOf(log, LOG_WARNING), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        std::vector<std::string> expected;
+        if (c.rangeMessage) expected.push_back(c.rangeMessage);
+        if (c.message) expected.push_back(c.message);
+        EXPECT_EQ(linesOf(log, LOG_WARNING), expected);
     }
 }
 
