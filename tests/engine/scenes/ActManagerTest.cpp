@@ -54,7 +54,7 @@ protected:
         nextAct().name = actName;
         nextAct().scenes.clear();
         for (size_t i = 0; i < files.size(); ++i)
-            nextAct().scenes.push_back({actName + "_S" + std::to_string(i + 1), type, files[i]});
+            nextAct().scenes.push_back({actName + "_S" + std::to_string(i + 1), type, files[i], {}});
         acts->loadAct(actName + ".act", nullptr);
         acts->deleteActLoader();
     }

@@ -165,7 +165,7 @@ protected:
     void load(const std::string& name, int scenes) {
         scenetest::nextAct().name = name;
         scenetest::nextAct().scenes.clear();
-        for (int i = 0; i < scenes; ++i) scenetest::nextAct().scenes.push_back({name + std::to_string(i), "WindowScene", "f"});
+        for (int i = 0; i < scenes; ++i) scenetest::nextAct().scenes.push_back({name + std::to_string(i), "WindowScene", "f", {}});
         acts->loadAct(name, nullptr);
         acts->deleteActLoader();
     }
