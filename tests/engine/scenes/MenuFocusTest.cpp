@@ -200,7 +200,8 @@ TEST_F(MenuFocusInScene, ActivationHoverPointerAndTheDisabledScene) {
     EXPECT_EQ(second->hovers, 0);
 
     // The pointer moving onto a button focuses it; motion stays unconsumed,
-    // and motion over nothing leaves the focus where it is.
+    // and motion over nothing clears the focus, so the hover look follows
+    // the pointer.
     SDL_Event motion;
     SDL_zero(motion);
     motion.type = SDL_MOUSEMOTION;
@@ -209,6 +210,11 @@ TEST_F(MenuFocusInScene, ActivationHoverPointerAndTheDisabledScene) {
     EXPECT_EQ(scene.handleEvent(motion), 0);
     EXPECT_EQ(focused(), second);
     motion.motion.y = 15;
+    EXPECT_EQ(scene.handleEvent(motion), 0);
+    EXPECT_EQ(focused(), nullptr);
+    scene.update(16);
+    EXPECT_EQ(second->hovers, 0);
+    motion.motion.y = 25;
     EXPECT_EQ(scene.handleEvent(motion), 0);
     EXPECT_EQ(focused(), second);
     scene.update(16);
