@@ -123,7 +123,7 @@ void SpritesFileLoader::reportRectangleOutsideImage() const {
     const bool sizeOutside = static_cast<int64_t>(r.x) + r.w > imageW || static_cast<int64_t>(r.y) + r.h > imageH;
     // Without its own size a sprite spans the image, and drawing clips it.
     if (!cornerOutside && (!sizeOutside || !reader->fieldExists("widthHeight"))) return;
-    std::string key = "topLeft";
+    const char* key = "topLeft";
     if (!cornerOutside) {
         key = "widthHeight";
     } else if (!reader->fieldExists("topLeft")) {
