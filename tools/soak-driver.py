@@ -38,11 +38,31 @@ KEYS = ["Left", "Right", "Up", "Down", "Tab", "shift+Tab", "a", "z", "F1", "Home
 SANITIZER = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined|Leak)Sanitizer")
 
 
+# Frames of the sanitizer's own allocation functions, above the caller.
+ALLOCATOR_FRAME = re.compile(r"\bin (malloc|calloc|realloc|aligned_alloc|posix_memalign|operator new|__interceptor_\w+)\b|libasan")
+# How many frames below the allocator may still be library code that
+# allocates on the program's behalf (SDL's own malloc wrapper, then the SDL
+# call the program made).
+CALLER_DEPTH = 4
+
+
+def allocated_by_program(frames, program, source_root):
+    """True when the program or its sources made the allocation: one of the
+    first frames below the allocator is theirs. A system library (the GL
+    driver) that allocates deep inside a call of ours and is unloaded before
+    the report has only nameless frames there."""
+    callers = [f for f in frames if not ALLOCATOR_FRAME.search(f)][:CALLER_DEPTH]
+    # The program is never unloaded: an allocation made straight from a
+    # module that has no name left is a library's.
+    if callers and "<unknown module>" in callers[0]:
+        return False
+    return any(program in frame or source_root in frame for frame in callers)
+
+
 def sanitizer_findings(lines, program):
-    """Sanitizer lines, less leak reports none of whose frames lie in the
-    program or its sources: those come from system libraries (the GL driver) that were
-    unloaded before the report, so their frames have no names left.
-    Returns (findings, number of such foreign leak reports)."""
+    """Sanitizer lines, less leak reports that a system library made (see
+    allocated_by_program). Returns (findings, number of such foreign leak
+    reports)."""
     findings, foreign = [], 0
     blocks, current = [], None
     for line in lines:
@@ -54,7 +74,7 @@ def sanitizer_findings(lines, program):
         else:
             current = None
     source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    own_leaks = [b for b in blocks if any(program in frame or source_root in frame for frame in b[1:])]
+    own_leaks = [b for b in blocks if allocated_by_program(b[1:], program, source_root)]
     foreign = len(blocks) - len(own_leaks)
     for line in lines:
         if SANITIZER.search(line) and "LeakSanitizer" not in line and "leaked in" not in line:
