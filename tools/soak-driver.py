@@ -52,11 +52,14 @@ def allocated_by_program(frames, program, source_root):
     driver) that allocates deep inside a call of ours and is unloaded before
     the report has only nameless frames there."""
     callers = [f for f in frames if not ALLOCATOR_FRAME.search(f)][:CALLER_DEPTH]
-    # The program is never unloaded: an allocation made straight from a
-    # module that has no name left is a library's.
-    if callers and "<unknown module>" in callers[0]:
+    # The program is never unloaded and is built with its symbols, so its
+    # frames name their function. An address without a name belongs to a
+    # library that is gone; the symbolizer may even place it past the end of
+    # the program's own image ("tg-launcher+0x..."), which is no frame of
+    # the program's.
+    if callers and " in " not in callers[0]:
         return False
-    return any(program in frame or source_root in frame for frame in callers)
+    return any(" in " in frame and (program in frame or source_root in frame) for frame in callers)
 
 
 def sanitizer_findings(lines, program):
