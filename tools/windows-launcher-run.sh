@@ -9,7 +9,10 @@
 # APP/resources: with no starting act, the launcher must open its window,
 # draw the background colour and end with 0 on WM_CLOSE; with the launcher
 # menu, also the Hungarian menu, the first game, the English switch and the
-# quit entry. The driver's ok/FAIL lines end up in OUT/checks.
+# quit entry. Then the same at 150 % display scaling (Wine's DPI set to
+# 144): the window's size, its picture against the native build's at 1.5x,
+# its sharpness against a stretch of the 100 % picture, and clicks at the
+# scaled positions. The driver's ok/FAIL lines end up in OUT/checks.
 # Exit code: 0 all passed, 1 a failure, 2 nothing could run here (skipped).
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -82,19 +85,20 @@ menu_steps() {
   local sw sh lw lh
   read -r sw sh <<<"$(value 'Screen Size' | tr ',' ' ')"
   read -r lw lh <<<"$(value 'Logical Size' | tr ',' ' ')"
-  # A point 20 logical pixels inside a button's top-left corner, in window pixels.
+  # A point 20 logical pixels inside a button's top-left corner, in window
+  # pixels of a window shown at display scale $3.
   at() {
     local x y
     read -r x y <<<"$(ini_get "$1" "$2" position | tr ',' ' ')"
-    awk -v x="${x%.*}" -v y="${y%.*}" -v sw="$sw" -v sh="$sh" -v lw="$lw" -v lh="$lh" -v box="$(value Letterbox)" 'BEGIN {
+    awk -v x="${x%.*}" -v y="${y%.*}" -v sw="$sw" -v sh="$sh" -v lw="$lw" -v lh="$lh" -v box="$(value Letterbox)" -v k="$3" 'BEGIN {
       sx = sw / lw; sy = sh / lh; ox = 0; oy = 0
       if (box == "yes") { s = sx < sy ? sx : sy; ox = (sw - lw * s) / 2; oy = (sh - lh * s) / 2; sx = s; sy = s }
-      printf "%d %d\n", ox + (x + 20) * sx, oy + (y + 20) * sy }'
+      printf "%d %d\n", k * (ox + (x + 20) * sx), k * (oy + (y + 20) * sy) }'
   }
   local gx gy lx ly qx qy
-  read -r gx gy <<<"$(at "$hun" "$game")"
-  read -r lx ly <<<"$(at "$hun" "$language")"
-  read -r qx qy <<<"$(at "$eng" "$quit")"
+  read -r gx gy <<<"$(at "$hun" "$game" 1)"
+  read -r lx ly <<<"$(at "$hun" "$language" 1)"
+  read -r qx qy <<<"$(at "$eng" "$quit" 1)"
   log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
   steps+=(sleep 2000 shot hungarian)
   if [ -f "$OUT/share/native-start.bmp" ]; then
@@ -102,6 +106,19 @@ menu_steps() {
   fi
   steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
     click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
+    click "$qx" "$qy" exits 60 contains language.config ENG)
+  # At 150 %: the language saved above is taken back first (run.sh), so the
+  # Hungarian menu opens again.
+  read -r lx ly <<<"$(at "$hun" "$language" 1.5)"
+  read -r qx qy <<<"$(at "$eng" "$quit" 1.5)"
+  dpi_steps+=(size "$scaled_w" "$scaled_h" sleep 2000 shot hungarian-150 load hungarian hungarian.bmp)
+  if [ -f "$OUT/share/native-start-150.bmp" ]; then
+    # The drifting mist alone differs in up to 2 % of the pixels at this
+    # size; the sharpness check is what tells a stretched frame.
+    dpi_steps+=(load native-150 ../native-start-150.bmp same hungarian-150 native-150 3
+      sharp hungarian-150 native-150 hungarian)
+  fi
+  dpi_steps+=(click "$lx" "$ly" sleep 3000 shot english-150 differ hungarian-150 english-150 1
     click "$qx" "$qy" exits 60 contains language.config ENG)
 }
 
@@ -113,17 +130,26 @@ cp "$stub" "$OUT/share/app/TavikGame/TavikGame.EXE"
 cp "$driver" "$OUT/share/launcher-driver.exe"
 
 # The first picture as the native build draws it, for comparison (the
-# Hungarian menu when the data has one).
+# Hungarian menu when the data has one), with SDL's software renderer as in
+# the guest, so that scaled sprites are filtered the same way.
 native="$ROOT/build/default/launcher/tg-launcher"
 if [ -x "$native" ] && command -v python3 >/dev/null && command -v xvfb-run >/dev/null; then
   mkdir -p "$OUT/native"
   ln -s "$APP/resources" "$OUT/native/resources"
   cp "$native" "$OUT/native/"
-  xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
+  SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
     "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start.bmp" 2>&1 | grep -E '^figure:|native' || true
+  # The same at 1.5 times, drawn at that size: the reference for 150 %.
+  SDL_RENDER_DRIVER=software TG_DISPLAY_SCALE=1.5 xvfb-run -a -s "-screen 0 1920x1200x24" python3 "$ROOT/tools/native-launcher-shot.py" \
+    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start-150.bmp" 2>&1 | grep -E '^figure:|native' || true
 fi
 
+# At 150 % the window opens 1.5 times its configured size.
+read -r screen_w screen_h <<<"$(value 'Screen Size' | tr ',' ' ')"
+scaled_w=$(( (${screen_w:-0} * 3 + 1) / 2 ))
+scaled_h=$(( (${screen_h:-0} * 3 + 1) / 2 ))
 steps=(start)
+dpi_steps=(start)
 if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
   log "no launcher menu in the data (starting act \"$act\"): start-up, drawing and WM_CLOSE only"
   # With no act the whole frame is the background colour; the centre lies
@@ -133,33 +159,53 @@ if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
     steps+=(load native ../native-start.bmp same first-frame native 2)
   fi
   steps+=(close)
+  dpi_steps+=(size "$scaled_w" "$scaled_h" centre "${red:-0}" "${green:-0}" "${blue:-0}" 3 close)
 else
   log "launcher menu data found (starting act $act)"
   menu_steps || exit 1
 fi
 printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
+printf '%s\n' "${dpi_steps[@]}" > "$OUT/share/steps-150"
 
 cat > "$OUT/share/run.sh" <<'GUEST'
 #!/usr/bin/env bash
-# Runs the driver in the package folder with the steps of the steps file.
+# Runs the driver in the package folder with the steps of the steps file,
+# then again at 150 % display scaling with the steps of steps-150.
 cd "$SHARE/app" || exit 1
-mapfile -t steps < "$SHARE/steps"
+wine="${WINE:-/usr/lib/wine/wine}"
 # The launcher's own log goes to logs/ for the diagnostics below.
 export TG_LOG_TO_FILE=1
 # The guest's Wine has no OpenGL under Xvfb, so no accelerated renderer can
 # be made; SDL's own software renderer draws through GDI instead.
 export SDL_RENDER_DRIVER=software
-"${WINE:-/usr/lib/wine/wine}" "$SHARE/launcher-driver.exe" "${steps[@]}"
+saved_language=""
+[ -f language.config ] && saved_language="$(cat language.config)"
+mapfile -t steps < "$SHARE/steps"
+"$wine" "$SHARE/launcher-driver.exe" "${steps[@]}"
 rc=$?
 echo "launcher log:"
-cat logs/*.log 2>/dev/null | grep -E 'Renderer|!E!|!W!' | head -20
+cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
+rm -rf logs
+
+# 150 %: Wine's DPI is 144 for every program started from now on, and the
+# language the first run saved is taken back.
+if [ -n "$saved_language" ]; then printf '%s' "$saved_language" > language.config; else rm -f language.config; fi
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+  echo "FAIL setting Wine's DPI to 144"
+mapfile -t steps < "$SHARE/steps-150"
+echo "at 150 % display scaling:"
+"$wine" "$SHARE/launcher-driver.exe" "${steps[@]}"
+rc150=$?
+echo "launcher log:"
+cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
+[ "$rc" -eq 0 ] && rc=$rc150
 exit $rc
 GUEST
 
 runner="$ROOT/tools/win32vm/run-in-guest.sh"
 if [ -x "$runner" ] || [ -f "$runner" ]; then
   log "running in the 32-bit test guest"
-  bash "$runner" "$OUT/share" run.sh > "$OUT/run.log" 2>&1
+  TG_GUEST_SCREEN=1920x1200 bash "$runner" "$OUT/share" run.sh > "$OUT/run.log" 2>&1
   rc=$?
   cp "$OUT/share/guest.log" "$OUT/driver.log" 2>/dev/null
   [ "$rc" -eq 125 ] && { log "the test guest could not start; run skipped"; tail -5 "$OUT/run.log"; exit 2; }
@@ -167,7 +213,7 @@ elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
   log "running under this machine's Wine"
   prefix="$(mktemp -d)"
   SHARE="$OUT/share" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$OUT/share/run.sh" > "$OUT/driver.log" 2>&1
+    timeout -k 10 600 xvfb-run -a -s "-screen 0 1920x1200x24" bash "$OUT/share/run.sh" > "$OUT/driver.log" 2>&1
   rc=$?
   WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
   rm -rf "$prefix"
@@ -178,12 +224,13 @@ fi
 
 # Windows programs end their lines with CR LF.
 [ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
-grep -E '^(ok|FAIL|figure:) ' "$OUT/driver.log" 2>/dev/null
+grep -E '^(ok|FAIL|figure:) |^at 150' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
 for shot in "$OUT/share/app"/*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done
-if ! grep -Eq '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null; then
+# Both runs, at 100 % and at 150 %, end without a failure.
+if [ "$(grep -Ec '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null)" != 2 ]; then
   log "driver run failed (exit $rc); its output:"
   tail -20 "$OUT/driver.log" 2>/dev/null
   tail -20 "$OUT/run.log" 2>/dev/null

@@ -15,10 +15,13 @@ export LANG=C.UTF-8
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 echo "session: start at $(uptime_s)s of guest uptime"
 
-Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# The host may ask for a larger screen (WIDTHxHEIGHT in .guest/screen).
+screen="$(cat "$SHARE/.guest/screen" 2>/dev/null)"
+case "$screen" in *[!0-9x]* | "") screen=1280x1024 ;; esac
+Xvfb :99 -screen 0 "${screen}x24" -nolisten tcp >/tmp/xvfb.log 2>&1 &
 i=0
 while [ ! -S /tmp/.X11-unix/X99 ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
-if [ -S /tmp/.X11-unix/X99 ]; then echo "session: Xvfb ready on $DISPLAY"; else echo "session: Xvfb did not start"; cat /tmp/xvfb.log; fi
+if [ -S /tmp/.X11-unix/X99 ]; then echo "session: Xvfb ready on $DISPLAY ($screen)"; else echo "session: Xvfb did not start"; cat /tmp/xvfb.log; fi
 
 # A ready prefix was made when the image was built; one wineserver for the
 # whole session saves its start-up in every program.

@@ -14,6 +14,8 @@
 # here), guest.rc (its exit code) and guest-console.log (the guest's serial
 # console). Exits with the script's exit code; 124 when the guest ran past
 # TG_GUEST_TIMEOUT seconds (default 600), 125 when the script never ran.
+# TG_GUEST_SCREEN (WIDTHxHEIGHT, default 1280x1024) sets the size of the
+# guest's X screen, for windows that a larger display scaling makes large.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -41,6 +43,12 @@ image="$(bash "$WIN32VM_DIR/build-image.sh")" || { win32vm_log "the guest image 
 mkdir -p "$share/.guest"
 cp "$WIN32VM_DIR/guest-session.sh" "$share/.guest/session.sh"
 printf '%s\n' "$script" > "$share/.guest/script"
+screen="${TG_GUEST_SCREEN:-1280x1024}"
+case "$screen" in
+  [1-9][0-9][0-9]x[1-9][0-9][0-9] | [1-9][0-9][0-9][0-9]x[1-9][0-9][0-9] | [1-9][0-9][0-9][0-9]x[1-9][0-9][0-9][0-9]) ;;
+  *) echo "TG_GUEST_SCREEN must be WIDTHxHEIGHT, not \"$screen\"" >&2; exit 2 ;;
+esac
+printf '%s\n' "$screen" > "$share/.guest/screen"
 rm -f "$share/guest.log" "$share/guest.rc" "$share/guest-console.log" "$share/.guest/session.log"
 
 limit="${TG_GUEST_TIMEOUT:-600}"

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,15 @@ TEST(DisplayScale, RequestedFactorAcceptsOnlyPlainFactorsFromOneToFour) {
         EXPECT_EQ(DisplayScale::requestedFactor(), c.factor) << (c.text ? c.text : "unset");
     }
     ::unsetenv("TG_DISPLAY_SCALE");
+}
+
+TEST(DisplayScale, DisplayDpiBecomesAFactorFromOneToFour) {
+    const struct {
+        float dpi;
+        float factor;
+    } cases[] = {{96, 1.0f},   {120, 1.25f}, {144, 1.5f}, {168, 1.75f}, {192, 2.0f}, {143.9f, 1.5f}, {72, 1.0f},
+                 {0, 1.0f},    {-144, 1.0f}, {500, 4.0f}, {NAN, 1.0f},  {INFINITY, 1.0f}};
+    for (const auto& c : cases) EXPECT_EQ(DisplayScale::factorFromDpi(c.dpi), c.factor) << c.dpi;
 }
 
 // At 150 % the window opens 1.5 times its configured size and the screen

@@ -14,6 +14,10 @@
 //   driver load NAME FILE.bmp       a reference picture (as shot writes it)
 //   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
 //   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
+//   driver size W H                 the client area is W x H pixels
+//   driver sharp NAME REF SMALL     NAME is as sharp as REF (a reference
+//                                   drawn at the same size), and SMALL
+//                                   stretched smoothly to that size is not
 //   driver click X Y                pointer to a client position, left
 //                                   button down and up there
 //   driver sleep MS
@@ -21,8 +25,12 @@
 //   driver contains PATH TEXT       PATH holds TEXT
 //   driver close                    post WM_CLOSE; the program ends with 0
 //   driver exits SECONDS            the program ends by itself with 0
+//
+// The driver is DPI aware, so sizes, positions and pictures are in the
+// display's real pixels at any display scaling.
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +39,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Sharpness.h"
 
 namespace {
 
@@ -53,13 +63,6 @@ double seconds() {
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> bgra;  // top-down rows
-    const unsigned char* at(int x, int y) const { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
-};
 
 PROCESS_INFORMATION program{};
 HWND window = nullptr;
@@ -253,9 +256,44 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// A frame at most this far from the reference's sharpness counts as drawn
+// at its size. Measured on the menu at 150 % (software renderer): a smooth
+// stretch of the 100 % frame scores about 0.52 of a frame drawn at 150 %, a
+// blocky one 2.2.
+constexpr double sharpnessTolerance = 0.15;
+
+void checkSharpness(const std::string& name, const std::string& reference, const std::string& small) {
+    const Image& picture = shots[name];
+    const Image& sharp = shots[reference];
+    const double referenceEnergy = laplacianEnergy(sharp);
+    if (picture.width == 0 || sharp.width == 0 || shots[small].width == 0 || referenceEnergy <= 0) {
+        check(false, "sharpness of " + name + ": pictures " + name + ", " + reference + " and " + small + " needed");
+        return;
+    }
+    const double ratio = laplacianEnergy(picture) / referenceEnergy;
+    const double stretched = laplacianEnergy(stretchBilinear(shots[small], sharp.width, sharp.height)) / referenceEnergy;
+    char what[240];
+    std::snprintf(what, sizeof what, "%s is as sharp as %s: edge energy %.2f of it (allowed 1 +-%.2f)", name.c_str(),
+                  reference.c_str(), ratio, sharpnessTolerance);
+    check(std::fabs(ratio - 1) <= sharpnessTolerance, what);
+    std::snprintf(what, sizeof what, "the measure tells a stretch: %s stretched smoothly to %dx%d scores %.2f", small.c_str(),
+                  sharp.width, sharp.height, stretched);
+    check(std::fabs(stretched - 1) > sharpnessTolerance, what);
+}
+
+// Sizes and pictures in real pixels: per-monitor awareness where the system
+// has it, else the older system-wide form.
+void becomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    void* const address = user32 ? reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")) : nullptr;
+    const HANDLE perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+    if (!address || !reinterpret_cast<SetContext>(address)(perMonitorV2)) SetProcessDPIAware();
+}
+
 bool known(const std::string& step) {
     for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
-                             "close", "exits"})
+                             "close", "exits", "size", "sharp"})
         if (step == name) return true;
     return false;
 }
@@ -265,6 +303,7 @@ bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 }  // namespace
 
 int main(int argc, char** argv) {
+    becomeDpiAware();
     std::vector<std::string> args(argv + 1, argv + argc);
     size_t i = 0;
     auto need = [&](size_t count) {
@@ -319,6 +358,17 @@ int main(int argc, char** argv) {
             std::snprintf(what, sizeof what, "%s and %s differ in %.1f %% of the pixels (%s %.1f %%)", a.c_str(),
                           b.c_str(), percent, step == "same" ? "at most" : "more than", limit);
             check(step == "same" ? percent <= limit : percent > limit, what);
+        } else if (step == "size" && need(2)) {
+            const int w = std::atoi(args[i].c_str()), h = std::atoi(args[i + 1].c_str());
+            i += 2;
+            RECT client{};
+            const bool got = window && GetClientRect(window, &client);
+            check(got && client.right == w && client.bottom == h,
+                  "client area " + std::to_string(client.right) + "x" + std::to_string(client.bottom) + " (expected " +
+                      std::to_string(w) + "x" + std::to_string(h) + ")");
+        } else if (step == "sharp" && need(3)) {
+            checkSharpness(args[i], args[i + 1], args[i + 2]);
+            i += 3;
         } else if (step == "click" && need(2)) {
             const int x = std::atoi(args[i].c_str()), y = std::atoi(args[i + 1].c_str());
             i += 2;
