@@ -16,6 +16,7 @@
 #include "engine/tiles/ScrollableTiledScene.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 #include "tests/launcher/LauncherTree.h"
+#include "tests/support/PostMouse.h"
 
 namespace {
 
@@ -35,20 +36,7 @@ uint64_t windowHash(SDL_Window* window) {
     return hash;
 }
 
-void postMouse(uint32_t type, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
+using tgtest::postMouse;
 
 struct Session {
     std::vector<uint64_t> frames;

@@ -15,6 +15,7 @@
 #include "launcher/LauncherScenes.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 #include "tests/launcher/LauncherTree.h"
+#include "tests/support/PostMouse.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -65,20 +66,7 @@ void sendMenuCommand(const std::string& text, int number, int broadcast = 0) {
     acts->postMessage(message);
 }
 
-void postMouse(uint32_t type, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
+using tgtest::postMouse;
 
 // One frame without the frame-rate wait.
 void frame(TGLAUNCHER_MainLoop& loop) {
