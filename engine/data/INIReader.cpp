@@ -245,30 +245,28 @@ ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::
     return rc::OK;
 }
 
-ReturnCode INIReader::getVectorReal(const std::string& key, float& first, float& second, int mandatory) const {
+template <typename T>
+ReturnCode INIReader::getPair(const std::string& key, T& first, T& second, int mandatory,
+                              ReturnCode (*convert)(const std::string&, T&)) const {
     const DataPlaceScope here(placeOf(key));
     std::vector<std::string> pieces;
     ReturnCode result = getVectorStrList(key, pieces, mandatory);
     if (result != 0) return result;
-    float a = 0.0f, b = 0.0f;
-    if ((result = stringToReal(pieces[0], a)) != 0) return result;
-    if ((result = stringToReal(pieces[1], b)) != 0) return result;
+    // Both or neither: a pair with one bad half leaves the outputs alone.
+    T a{}, b{};
+    if ((result = convert(pieces[0], a)) != 0) return result;
+    if ((result = convert(pieces[1], b)) != 0) return result;
     first = a;
     second = b;
     return rc::OK;
 }
 
+ReturnCode INIReader::getVectorReal(const std::string& key, float& first, float& second, int mandatory) const {
+    return getPair(key, first, second, mandatory, &stringToReal);
+}
+
 ReturnCode INIReader::getVectorInt(const std::string& key, int& first, int& second, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
-    std::vector<std::string> pieces;
-    ReturnCode result = getVectorStrList(key, pieces, mandatory);
-    if (result != 0) return result;
-    int a = 0, b = 0;
-    if ((result = stringToInt(pieces[0], a)) != 0) return result;
-    if ((result = stringToInt(pieces[1], b)) != 0) return result;
-    first = a;
-    second = b;
-    return rc::OK;
+    return getPair(key, first, second, mandatory, &stringToInt);
 }
 
 ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int mandatory) const {

@@ -131,6 +131,10 @@ private:
     const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
     void recordUsage();
     void noteKeyUsed(const std::string& key) const;
+    // Two comma-separated values of one kind, each read by convert.
+    template <typename T>
+    ReturnCode getPair(const std::string& key, T& first, T& second, int mandatory,
+                       ReturnCode (*convert)(const std::string&, T&)) const;
 
     std::string fileName_;
     std::string selectedSection_;
