@@ -9,7 +9,10 @@ window. Every few seconds it samples the program's resident memory. At the
 end it asks the program to close (SIGTERM, which the program takes as a
 request to quit), waits for it and reports:
 
-  - resident memory over time, and its growth after the first minute;
+  - resident memory over time, and its growth after the first minute,
+    from the medians of the first and the last few minutes, because a
+    single sample swings by megabytes with the window size the random
+    resizes left;
   - the program's error lines ("!E!") and warnings ("!W!");
   - sanitizer findings (AddressSanitizer, LeakSanitizer, runtime errors);
   - the program's exit status.
@@ -23,6 +26,7 @@ import os
 import random
 import re
 import signal
+import statistics
 import subprocess
 import sys
 import time
@@ -90,6 +94,23 @@ def sanitizer_findings(lines, program):
 def xdotool(*args, check=False):
     return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                           text=True, check=check).stdout.strip()
+
+
+def rss_growth_kb(samples, settle=60, window=300):
+    """Growth of the resident size after `settle` seconds, over the whole
+    span from there: the medians of the first and the last `window` seconds
+    (at most a third of the span), and the rate between their middles. None
+    when fewer than two samples lie after `settle`."""
+    after = [(t, kb) for t, kb in samples if t >= settle]
+    if len(after) < 2:
+        return None
+    span = after[-1][0] - after[0][0]
+    width = min(window, span / 3)
+    first = [(t, kb) for t, kb in after if t <= after[0][0] + width]
+    last = [(t, kb) for t, kb in after if t >= after[-1][0] - width]
+    between = statistics.median(t for t, _ in last) - statistics.median(t for t, _ in first)
+    rise = statistics.median(kb for _, kb in last) - statistics.median(kb for _, kb in first)
+    return int(rise * span / between) if between > 0 else int(rise)
 
 
 def rss_kb(pid):
@@ -249,9 +270,11 @@ def main():
         print(f"soak: RSS first {samples[0][1] / 1024:.1f} MB, last {samples[-1][1] / 1024:.1f} MB, "
               f"peak {max(kb for _, kb in samples) / 1024:.1f} MB", flush=True)
     if len(after_first_minute) >= 2 and samples[-1][0] >= 120:
-        growth = after_first_minute[-1] - after_first_minute[0]
+        growth = rss_growth_kb(samples)
         growth_ok = growth < args.growth_limit_kb
-        print(f"soak: RSS growth after the first minute: {growth} kB (limit {args.growth_limit_kb} kB)", flush=True)
+        print(f"soak: RSS growth after the first minute: {growth} kB, median of the last minutes against the "
+              f"first (limit {args.growth_limit_kb} kB; last sample minus first "
+              f"{after_first_minute[-1] - after_first_minute[0]} kB)", flush=True)
     else:
         print("soak: too short to judge RSS growth after the first minute", flush=True)
     print(f"soak: {len(errors)} error lines, {len(warnings)} warnings, {len(findings)} sanitizer findings, "
