@@ -46,8 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Small, so that drawing costs little; scenes larger than it are clipped.
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 180;
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 90;
 
 SDL_Surface* screen = nullptr;
 SDL_Renderer* softwareRenderer = nullptr;
@@ -228,7 +228,7 @@ std::vector<std::string> splitParts(std::string_view input, size_t count) {
 }
 
 void quietLogs() {
-    logToFile = 0;
+    enableLogOutput(0);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 }
 
