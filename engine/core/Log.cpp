@@ -141,7 +141,8 @@ void flushRepeatedLogLines() {
 }
 
 void logMessage(int level, const char* origin, const char* format, ...) {
-    if (!outputOn.load(std::memory_order_relaxed) && !observer()) {
+    const bool writing = outputOn.load(std::memory_order_relaxed);
+    if (!writing && !observer()) {
         va_list args;
         va_start(args, format);
         std::vsnprintf(nullptr, 0, format, args);
@@ -158,6 +159,7 @@ void logMessage(int level, const char* origin, const char* format, ...) {
     if (level > LOG_TRACE) return;
     // The observer hears every line, repeats included.
     if (observer()) observer()(level, line);
+    if (!writing) return;
     if (level == LOG_TRACE) {
         emitLine(level, line);
         return;
