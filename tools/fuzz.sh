@@ -10,7 +10,8 @@
 # would give on a shared machine), the coverage reached (edges and
 # features) and the reproducer of any finding, then a summary; the exit
 # status is 1 when any target found something. Long runs on a shared
-# machine belong at low priority: nice -n 19 ./dev fuzz.
+# machine belong at low priority: nice -n 19 ./dev fuzz. Ten million
+# executions in all take a minute per target: nice -n 19 ./dev fuzz 60.
 #
 # What a run learns is kept: new inputs go to build/fuzz-corpus/TARGET and
 # are used again by the next run (TG_FUZZ_CORPUS_DIR moves them; set it to

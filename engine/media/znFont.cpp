@@ -1,6 +1,5 @@
 #include "engine/media/znFont.h"
 
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -15,12 +14,15 @@ namespace fs = std::filesystem;
 // Font files, read whole once and kept by full path. FreeType reads a face
 // in small pieces for every glyph it draws: from a file stream each piece
 // is a seek and a read, from memory a copy. A file that changed on disk
-// (other size or time) is read again.
+// (other size or time) is read again. A file too big to be a font is read
+// from the disk as before, and one that does not open as a face is not kept.
 struct FontFile {
     uintmax_t size = 0;
     fs::file_time_type time;
     std::shared_ptr<const std::string> bytes;
 };
+
+constexpr uintmax_t kLargestKeptFont = 32u * 1024u * 1024u;
 
 std::map<std::string, FontFile>& fontFiles() {
     static std::map<std::string, FontFile> files;
@@ -33,20 +35,27 @@ std::shared_ptr<const std::string> fontFileBytes(const std::string& fileName) {
     const fs::path path = fs::absolute(fs::path(fileName), ec);
     if (ec || !fs::is_regular_file(path, ec)) return nullptr;
     const uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > static_cast<uintmax_t>(INT_MAX)) return nullptr;
+    if (ec || size > kLargestKeptFont) return nullptr;
     const fs::file_time_type time = fs::last_write_time(path, ec);
     if (ec) return nullptr;
     FontFile& known = fontFiles()[path.string()];
     if (known.bytes && known.size == size && known.time == time) return known.bytes;
     size_t length = 0;
     void* data = SDL_LoadFile(fileName.c_str(), &length);
-    if (!data || length > static_cast<size_t>(INT_MAX)) {
+    if (!data || length > kLargestKeptFont) {
         SDL_free(data);
+        fontFiles().erase(path.string());
         return nullptr;
     }
     known = FontFile{size, time, std::make_shared<const std::string>(static_cast<const char*>(data), length)};
     SDL_free(data);
     return known.bytes;
+}
+
+void forgetFontFile(const std::string& fileName) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(fs::path(fileName), ec);
+    if (!ec) fontFiles().erase(path.string());
 }
 
 }  // namespace
@@ -125,6 +134,7 @@ ReturnCode znFont::loadFont() {
                                    : SDL_RWFromFile(fileName.c_str(), "rb");
     if (stream) font = TTF_OpenFontRW(stream, 1, pixelSize);
     if (!font) {
+        if (fileBytes_) forgetFontFile(fileName);
         fileBytes_.reset();
         logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
         return rc::FILE_NOT_READ;
