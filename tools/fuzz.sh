@@ -90,16 +90,19 @@ run_target() {
   local status=0
   # The processor time it used, besides the wall time: on a shared machine
   # executions per processor second is the rate of one core of its own.
-  local TIMEFORMAT='%U %S'
+  local TIMEFORMAT='%U %S %R'
   { time "$BUILD_DIR/tests/fuzz/$name" "${options[@]}" "$corpus" "$ROOT/tests/fuzz/corpus/$seeds" \
       >"$log" 2>&1 || status=$?; } 2>"$work/$name.cpu"
 
-  local runs rate cov cpu cpu_rate
+  local runs rate cov cpu wall cpu_rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
   runs=${runs:-0}
-  cpu=$(awk '{ printf "%.1f", $1 + $2 }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  # (The shell's note about a target killed by a signal lands there too.)
+  cpu=$(awk '/^[0-9.]+ [0-9.]+ [0-9.]+$/ { cpu = $1 + $2 } END { printf "%.1f", cpu }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  wall=$(awk '/^[0-9.]+ [0-9.]+ [0-9.]+$/ { wall = $3 } END { printf "%.1f", wall }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  # libFuzzer's own rate counts whole seconds only, so a short run reads 0.
+  rate=$(awk -v runs="${runs:-0}" -v wall="$wall" 'BEGIN { if (wall > 0) printf "%d", runs / wall; else print "?" }')
   cpu_rate=$(awk -v runs="$runs" -v cpu="$cpu" 'BEGIN { if (cpu > 0) printf "%d", runs / cpu; else print "?" }')
   total_runs=$((total_runs + runs))
   local line
