@@ -10,7 +10,8 @@
 # would give on a shared machine), the coverage reached (edges and
 # features) and the reproducer of any finding, then a summary; the exit
 # status is 1 when any target found something. Long runs on a shared
-# machine belong at low priority: nice -n 19 ./dev fuzz.
+# machine belong at low priority: nice -n 19 ./dev fuzz. Ten million
+# executions in all take a minute per target: nice -n 19 ./dev fuzz 60.
 #
 # What a run learns is kept: new inputs go to build/fuzz-corpus/TARGET and
 # are used again by the next run (TG_FUZZ_CORPUS_DIR moves them; set it to
@@ -63,7 +64,12 @@ export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 cmake --preset fuzz -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" --target "${names[@]}" -j "$(nproc 2>/dev/null || echo 2)"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+# A quarantine of 16 MB (instead of 256) still holds every block an input
+# freed while it runs, and the allocator then reuses warm memory instead of
+# mapping fresh pages; allocation stacks of 10 frames are enough to find
+# the place, and a reproducer run by hand gives the whole stack. Together
+# they halve the time of the targets that load scenes.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:quarantine_size_mb=16:malloc_context_size=10"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
@@ -84,16 +90,19 @@ run_target() {
   local status=0
   # The processor time it used, besides the wall time: on a shared machine
   # executions per processor second is the rate of one core of its own.
-  local TIMEFORMAT='%U %S'
+  local TIMEFORMAT='%U %S %R'
   { time "$BUILD_DIR/tests/fuzz/$name" "${options[@]}" "$corpus" "$ROOT/tests/fuzz/corpus/$seeds" \
       >"$log" 2>&1 || status=$?; } 2>"$work/$name.cpu"
 
-  local runs rate cov cpu cpu_rate
+  local runs rate cov cpu wall cpu_rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
   runs=${runs:-0}
-  cpu=$(awk '{ printf "%.1f", $1 + $2 }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  # (The shell's note about a target killed by a signal lands there too.)
+  cpu=$(awk '/^[0-9.]+ [0-9.]+ [0-9.]+$/ { cpu = $1 + $2 } END { printf "%.1f", cpu }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  wall=$(awk '/^[0-9.]+ [0-9.]+ [0-9.]+$/ { wall = $3 } END { printf "%.1f", wall }' "$work/$name.cpu" 2>/dev/null || echo 0)
+  # libFuzzer's own rate counts whole seconds only, so a short run reads 0.
+  rate=$(awk -v runs="${runs:-0}" -v wall="$wall" 'BEGIN { if (wall > 0) printf "%d", runs / wall; else print "?" }')
   cpu_rate=$(awk -v runs="$runs" -v cpu="$cpu" 'BEGIN { if (cpu > 0) printf "%d", runs / cpu; else print "?" }')
   total_runs=$((total_runs + runs))
   local line

@@ -25,6 +25,8 @@ const char* const APPLICATION_VERSION = TG_BUILD_VERSION;
 
 namespace {
 
+std::atomic<bool> outputOn{true};
+
 LogObserver& observer() {
     static LogObserver instance;
     return instance;
@@ -139,6 +141,14 @@ void flushRepeatedLogLines() {
 }
 
 void logMessage(int level, const char* origin, const char* format, ...) {
+    const bool writing = outputOn.load(std::memory_order_relaxed);
+    if (!writing && !observer()) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        return;
+    }
     std::string line = prefixOf(level);
     va_list args;
     va_start(args, format);
@@ -149,6 +159,7 @@ void logMessage(int level, const char* origin, const char* format, ...) {
     if (level > LOG_TRACE) return;
     // The observer hears every line, repeats included.
     if (observer()) observer()(level, line);
+    if (!writing) return;
     if (level == LOG_TRACE) {
         emitLine(level, line);
         return;
@@ -176,6 +187,8 @@ int createDirectoryInBasePath(const std::string& relativePath, std::string& outP
     platform::makeDirectory(outPath);  // an existing directory is normal
     return 1;
 }
+
+int enableLogOutput(int on) { return outputOn.exchange(on != 0) ? 1 : 0; }
 
 int enableLogFile(int on) {
     const int previous = logToFile;

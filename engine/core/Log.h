@@ -27,6 +27,14 @@ void logMessage(int level, const char* origin, const char* format, ...)
 #endif
     ;
 
+// Switches every output of logMessage off (0) or on again (1); returns the
+// previous state. Programs that run the engine over and over and read no
+// log (the fuzz targets) turn it off: a line is then neither composed nor
+// counted as a repeat, only its arguments are read through once, so that a
+// bad argument still shows under a sanitizer. An observer, when one is
+// set, still hears every line.
+int enableLogOutput(int on);
+
 // Hands a composed line to the observer and the log file as it is.
 void writeLog(int level, const std::string& line);
 

@@ -194,11 +194,20 @@ bool INIReader::fieldExists(const std::string& key) const {
 const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
     setLastPlace(placeOf(key));
     noteKeyUsed(key);
-    result = selectedSectionValid();
-    if (result != 0) return nullptr;
-    result = fieldValid(key, mandatory);
-    if (result != 0) return nullptr;
-    return &sections_.find(selectedSection_)->second.find(key)->second;
+    // One search for the section and one for the key; the checks below
+    // only tell what is missing.
+    const auto section = selectedSection_.empty() ? sections_.end() : sections_.find(selectedSection_);
+    if (section == sections_.end()) {
+        result = selectedSectionValid();
+        return nullptr;
+    }
+    const auto field = section->second.find(key);
+    if (field == section->second.end()) {
+        result = fieldValid(key, mandatory);
+        return nullptr;
+    }
+    result = rc::OK;
+    return &field->second;
 }
 
 ReturnCode INIReader::getString(const std::string& key, std::string& out, int mandatory) const {

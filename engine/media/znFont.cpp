@@ -1,9 +1,64 @@
 #include "engine/media/znFont.h"
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/media/RenderScale.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Font files, read whole once and kept by full path. FreeType reads a face
+// in small pieces for every glyph it draws: from a file stream each piece
+// is a seek and a read, from memory a copy. A file that changed on disk
+// (other size or time) is read again. A file too big to be a font is read
+// from the disk as before, and one that does not open as a face is not kept.
+struct FontFile {
+    uintmax_t size = 0;
+    fs::file_time_type time;
+    std::shared_ptr<const std::string> bytes;
+};
+
+constexpr uintmax_t kLargestKeptFont = 32u * 1024u * 1024u;
+
+std::map<std::string, FontFile>& fontFiles() {
+    static std::map<std::string, FontFile> files;
+    return files;
+}
+
+// Null when the file is not a regular file or cannot be read.
+std::shared_ptr<const std::string> fontFileBytes(const std::string& fileName) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(fs::path(fileName), ec);
+    if (ec || !fs::is_regular_file(path, ec)) return nullptr;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kLargestKeptFont) return nullptr;
+    const fs::file_time_type time = fs::last_write_time(path, ec);
+    if (ec) return nullptr;
+    FontFile& known = fontFiles()[path.string()];
+    if (known.bytes && known.size == size && known.time == time) return known.bytes;
+    size_t length = 0;
+    void* data = SDL_LoadFile(fileName.c_str(), &length);
+    if (!data || length > kLargestKeptFont) {
+        SDL_free(data);
+        fontFiles().erase(path.string());
+        return nullptr;
+    }
+    known = FontFile{size, time, std::make_shared<const std::string>(static_cast<const char*>(data), length)};
+    SDL_free(data);
+    return known.bytes;
+}
+
+void forgetFontFile(const std::string& fileName) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(fs::path(fileName), ec);
+    if (!ec) fontFiles().erase(path.string());
+}
+
+}  // namespace
 
 znFont::~znFont() { closeFont(); }
 
@@ -17,7 +72,8 @@ znFont& znFont::operator=(const znFont& other) {
     return *this;
 }
 
-znFont::znFont(znFont&& other) noexcept : font(other.font), openedScale(other.openedScale) {
+znFont::znFont(znFont&& other) noexcept
+    : font(other.font), openedScale(other.openedScale), fileBytes_(std::move(other.fileBytes_)) {
     copySettings(other);
     other.font = nullptr;
 }
@@ -28,6 +84,7 @@ znFont& znFont::operator=(znFont&& other) noexcept {
         copySettings(other);
         font = other.font;
         openedScale = other.openedScale;
+        fileBytes_ = std::move(other.fileBytes_);
         other.font = nullptr;
     }
     return *this;
@@ -47,6 +104,7 @@ void znFont::closeFont() {
     // closing it then would touch freed memory.
     if (font && TTF_WasInit()) TTF_CloseFont(font);
     font = nullptr;
+    fileBytes_.reset();
 }
 
 void znFont::setQuality(const std::string& word) {
@@ -71,9 +129,13 @@ ReturnCode znFont::loadFont() {
     // of its real size on screen.
     openedScale = RenderScale::outputScale();
     const int pixelSize = static_cast<int>(std::lround(static_cast<double>(pointSize) * openedScale));
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    fileBytes_ = fontFileBytes(fileName);
+    SDL_RWops* stream = fileBytes_ ? SDL_RWFromConstMem(fileBytes_->data(), static_cast<int>(fileBytes_->size()))
+                                   : SDL_RWFromFile(fileName.c_str(), "rb");
     if (stream) font = TTF_OpenFontRW(stream, 1, pixelSize);
     if (!font) {
+        if (fileBytes_) forgetFontFile(fileName);
+        fileBytes_.reset();
         logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
         return rc::FILE_NOT_READ;
     }

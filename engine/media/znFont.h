@@ -45,4 +45,7 @@ public:
 
 private:
     void copySettings(const znFont& other);
+
+    // The file's bytes the open face reads its glyphs from.
+    std::shared_ptr<const std::string> fileBytes_;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -46,14 +47,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Small, so that drawing costs little; scenes larger than it are clipped.
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 180;
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 90;
 
 SDL_Surface* screen = nullptr;
 SDL_Renderer* softwareRenderer = nullptr;
+// The bundled files, served to every session; an input's files replace
+// those of the same name for its session only (the bundled text is kept
+// aside meanwhile), so that no session copies the whole set.
 MemoryFiles bundledFiles;
 MemoryFiles inputFiles;
-MemoryFiles servedFiles;
+std::vector<std::pair<std::string, std::optional<std::string>>> setAside;
 std::set<std::string> bundledTextures;
 
 bool isMedia(const fs::path& path) {
@@ -228,7 +232,7 @@ std::vector<std::string> splitParts(std::string_view input, size_t count) {
 }
 
 void quietLogs() {
-    logToFile = 0;
+    enableLogOutput(0);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 }
 
@@ -282,10 +286,18 @@ SDL_Renderer* renderer() { return softwareRenderer; }
 void setFile(const std::string& name, std::string text) { inputFiles["resources/" + name] = std::move(text); }
 
 Session::Session() {
-    servedFiles = bundledFiles;
-    for (auto& [path, text] : inputFiles) servedFiles[path] = std::move(text);
+    for (auto& [path, text] : inputFiles) {
+        const auto bundled = bundledFiles.find(path);
+        if (bundled == bundledFiles.end()) {
+            setAside.emplace_back(path, std::nullopt);
+            bundledFiles.emplace(path, std::move(text));
+        } else {
+            setAside.emplace_back(path, std::move(bundled->second));
+            bundled->second = std::move(text);
+        }
+    }
     inputFiles.clear();
-    FileHandle::serveFromMemory(&servedFiles);
+    FileHandle::serveFromMemory(&bundledFiles);
     currentLanguage = "HUN";
 
     LoadedFiles::init();
@@ -330,7 +342,13 @@ Session::~Session() {
     resetSpriteManager();
     LoadedFiles::destroy();
     FileHandle::serveFromMemory(nullptr);
-    servedFiles.clear();
+    for (auto& [path, text] : setAside) {
+        if (text)
+            bundledFiles[path] = std::move(*text);
+        else
+            bundledFiles.erase(path);
+    }
+    setAside.clear();
 }
 
 void Session::loadAct(const std::string& actName) {

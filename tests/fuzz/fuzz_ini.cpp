@@ -58,7 +58,7 @@ IniSectionMap listedPart(const INIReader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    logToFile = 0;
+    enableLogOutput(0);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     return 0;
 }

@@ -22,7 +22,7 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    logToFile = 0;
+    enableLogOutput(0);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     FileHandle::serveFromMemory(&files);
     return 0;

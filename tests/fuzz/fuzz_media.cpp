@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (arg[0] == '-' || fs::path(arg).is_absolute()) continue;
         (*argv)[i] = strdup(fs::absolute(arg).string().c_str());
     }
-    logToFile = 0;
+    enableLogOutput(0);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -198,3 +198,32 @@ TEST(LogFile, SwitchAppendsTimestampedRecords) {
     std::filesystem::remove(logFilePath);
     logFilePath = saved;
 }
+
+// Switched off, a line goes nowhere and is not counted as a repeat, so the
+// same line is written in full once output is on again; an observer still
+// hears every line.
+TEST(LogOutput, OffWritesNothingAndCountsNothing) {
+    const std::string saved = logFilePath;
+    logFilePath = (std::filesystem::temp_directory_path() / "tg_log_output_off_test.log").string();
+    std::filesystem::remove(logFilePath);
+    enableLogFile(1);
+    SdlLogSpy spy;
+    EXPECT_EQ(enableLogOutput(0), 1);
+    for (int i = 0; i < 3; ++i) logMessage(LOG_ERROR, "A::off", "lost %s %d", "line", 0);
+    logMessage(LOG_TRACE, "A::off", "lost trace");
+    {
+        tgtest::LogCapture log;
+        logMessage(LOG_WARNING, "A::heard", "by the observer");
+        EXPECT_EQ(log.count("!W! A::heard: by the observer"), 1);
+    }
+    EXPECT_TRUE(spy.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(logFilePath));
+    EXPECT_EQ(enableLogOutput(1), 0);
+    logMessage(LOG_ERROR, "A::off", "lost %s %d", "line", 0);
+    enableLogFile(0);
+    ASSERT_EQ(spy.messages.size(), 1u);
+    EXPECT_EQ(spy.messages[0], "!E! A::off: lost line 0");
+    EXPECT_TRUE(std::filesystem::exists(logFilePath));
+    std::filesystem::remove(logFilePath);
+    logFilePath = saved;
+}

@@ -1,7 +1,11 @@
 #include <SDL_ttf.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/media/FontManager.h"
 #include "tests/engine/media/MediaTestSupport.h"
@@ -126,6 +130,50 @@ TEST_F(FontManagerTest, LoadFontTwiceKeepsTheOpenFaceAndAMissingFileFails) {
     EXPECT_EQ(missing.loadFont(), 8);
     EXPECT_EQ(log.count("!E! znFont::loadFont: Couldn't load font: no/such/font.ttf"), 1);
     EXPECT_FALSE(missing.isOpen());
+}
+
+// Faces read their glyphs from the file's bytes in memory, read once per
+// file: each face keeps those bytes while it is open, and a file that was
+// replaced on disk is read anew.
+TEST_F(FontManagerTest, FacesKeepTheirFileBytesAndAReplacedFileIsReadAgain) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tg_font_bytes_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "face.ttf").string();
+    const auto familyOf = [](const znFont& font) { return std::string(TTF_FontFaceFamilyName(font.font)); };
+    const auto drawsText = [this](znFont& font) {
+        SDL_Surface* surface = manager->renderTextToSDLSurface("Tavik", &font);
+        const bool drawn = surface && surface->w > 0;
+        SDL_FreeSurface(surface);
+        return drawn;
+    };
+
+    fs::copy_file(mediatest::systemTtf(), path, fs::copy_options::overwrite_existing);
+    auto first = std::make_unique<znFont>(makeFont(znFont::NICE, path));
+    ASSERT_EQ(first->loadFont(), 0);
+    znFont second = makeFont(znFont::NICE, path);
+    ASSERT_EQ(second.loadFont(), 0);
+    EXPECT_EQ(familyOf(second), "DejaVu Sans");
+
+    // A moved face keeps its bytes after the one it came from is gone.
+    znFont moved(std::move(*first));
+    first.reset();
+    EXPECT_TRUE(drawsText(moved));
+    moved.closeFont();
+    EXPECT_TRUE(drawsText(second));
+
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", path, fs::copy_options::overwrite_existing);
+    znFont third = makeFont(znFont::NICE, path);
+    ASSERT_EQ(third.loadFont(), 0);
+    EXPECT_EQ(familyOf(third), "DejaVu Sans Mono");
+    EXPECT_EQ(familyOf(second), "DejaVu Sans");
+    EXPECT_TRUE(drawsText(second));
+    EXPECT_TRUE(drawsText(third));
+
+    second.closeFont();
+    third.closeFont();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 TEST_F(FontManagerTest, RenderingOpensTheRegistryFontOnceAndMakesAnOwningSprite) {
