@@ -29,6 +29,8 @@ shift || true
 BUILD_DIR="${TG_FUZZ_BUILD_DIR:-build/fuzz}"
 CORPUS_DIR="${TG_FUZZ_CORPUS_DIR:-$ROOT/build/fuzz-corpus}"
 ARTIFACT_DIR="$ROOT/build/fuzz-artifacts"
+# A slow input replayed alone in less than this is not a finding.
+SLOW_REPLAY_SECONDS=3
 
 # target  seed folder  dictionary  longest input
 TARGETS=(
@@ -108,12 +110,27 @@ run_target() {
   local line
   line=$(printf '%-20s %10s runs %7s/s wall %7s/s cpu (%ss)   %s' "$name" "$runs" "${rate:-?}" "$cpu_rate" "$cpu" \
     "${cov:-no coverage line}")
-  local found=()
+  local found=() slow=()
   for f in "$artifacts"/*; do
     [ -e "$f" ] || continue
     cp "$f" "$ARTIFACT_DIR/$name-$(basename "$f")"
+    # An input that ran slowly once (10 s or more; 20 s is a timeout, a
+    # finding of its own) may only have met a busy machine: it is replayed
+    # alone and is a finding only if it is still slow there.
+    case "$(basename "$f")" in
+      slow-unit-*)
+        local replay_started=$SECONDS
+        "$BUILD_DIR/tests/fuzz/$name" -timeout=20 "$f" >"$work/$name.replay" 2>&1 || true
+        local took=$((SECONDS - replay_started))
+        if [ "$took" -lt "$SLOW_REPLAY_SECONDS" ]; then
+          slow+=("$(basename "$f") replayed alone in ${took}s")
+          continue
+        fi
+        ;;
+    esac
     found+=("$ARTIFACT_DIR/$name-$(basename "$f")")
   done
+  [ "${#slow[@]}" -gt 0 ] && line="$line   (slow once under load: ${slow[*]})"
   if [ "$status" -ne 0 ] || [ "${#found[@]}" -gt 0 ]; then
     failed=1
     line="$line   FINDING (exit $status)"
