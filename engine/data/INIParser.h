@@ -15,6 +15,7 @@
 #include "engine/core/ReturnCode.h"
 #include "engine/data/FileHandle.h"
 #include "engine/data/IniDocument.h"
+#include "engine/data/IniDocumentBuilder.h"
 
 class INIParser {
 public:
@@ -44,6 +45,7 @@ private:
     ReturnCode putValueToMap(std::string_view text);
     void dropEmptyLastSection();
     void resetState();
+    void finishDocument();
 
     IniSectionMap* sections_ = nullptr;
     IniSectionOrder* sectionOrder_ = nullptr;
@@ -54,9 +56,8 @@ private:
     std::string_view currentLine_;
     // The next line is the first of its text.
     bool atStart_ = true;
-    // Where the current key's value lives once stored; map nodes never move,
-    // so continuation lines append without another lookup.
-    std::string* currentValue_ = nullptr;
-    // The current section's key map, once it has one.
-    IniSection* currentSectionKeys_ = nullptr;
+    // The current key's entry once stored, so that continuation lines
+    // append without another lookup.
+    uint32_t currentEntry_ = IniDocumentBuilder::kNone;
+    IniDocumentBuilder document_;
 };
