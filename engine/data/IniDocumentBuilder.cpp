@@ -116,13 +116,15 @@ void IniDocumentBuilder::openSection(std::string_view name) {
         sectionIndex_.insert(hash, found);
     }
     Section& section = sections_[found];
-    current_.insert(current_.end(), std::make_move_iterator(section.entries.begin()),
-                    std::make_move_iterator(section.entries.end()));
-    section.entries = {};
     if (section.keys.size() > 0) {
+        // A large section lends its array and table as they stand (the
+        // reused ones wait in it), so a return costs nothing however large.
+        current_.swap(section.entries);
         currentKeys_.swap(section.keys);
-        section.keys.clear();
     } else {
+        current_.insert(current_.end(), std::make_move_iterator(section.entries.begin()),
+                        std::make_move_iterator(section.entries.end()));
+        section.entries = {};
         for (uint32_t i = 0; i < current_.size(); ++i) currentKeys_.insert(hashName(current_[i].first), i);
     }
     open_ = found;
@@ -131,14 +133,14 @@ void IniDocumentBuilder::openSection(std::string_view name) {
 void IniDocumentBuilder::closeSection() {
     if (open_ == kNone) return;
     Section& section = sections_[open_];
-    section.entries.reserve(current_.size());
     if (currentKeys_.size() > kKeptIndex) {
-        // Its table keeps the places as written: sorted at the end.
-        section.entries.insert(section.entries.end(), std::make_move_iterator(current_.begin()),
-                               std::make_move_iterator(current_.end()));
+        // Kept as written, with its table, and sorted at the end; the
+        // reused array and table (if it lent them) come back.
+        section.entries.swap(current_);
         section.keys.swap(currentKeys_);
         section.sorted = false;
     } else {
+        section.entries.reserve(current_.size());
         // Sorted now, while its entries are in the cache; a return to it
         // indexes them again where they then stand.
         sortByName(current_.size(), [this](uint32_t i) -> const std::string& { return current_[i].first; }, sortKeys_);

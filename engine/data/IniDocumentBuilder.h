@@ -3,13 +3,12 @@
 //
 // Sections and keys are found through hash tables of its own, so each line
 // costs one lookup however large the document grows. The open section's keys
-// are found through one reused table; a section left with many keys keeps its
-// table for a later return, a small one is indexed again then (a bounded
-// cost per header line). The keys of the section
-// being written sit in one reused array; when the section ends they move into
-// an array of exactly their size, so the finished document holds no spare
-// room. A section written again later takes its keys back into the reused
-// array at the same places, so what was found keeps its place.
+// sit in one reused array with one reused table. When a small section ends,
+// its keys move, sorted, into an array of exactly their size, so the finished
+// document holds little spare room; a later return to it takes them back and
+// indexes them again (a bounded cost per return). A large section keeps its
+// array and table as they are and lends them back on a return, so returning
+// costs nothing however large it is; it is sorted at the end.
 #include <cstdint>
 #include <string>
 #include <string_view>
