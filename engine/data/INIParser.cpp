@@ -134,7 +134,18 @@ void INIParser::discardDocument() {
 
 // The caller's document receives what was collected (its earlier content
 // was taken in at the start).
-void INIParser::finishDocument() { document_.finish(*sections_); }
+void INIParser::finishDocument() {
+    storeValue();
+    document_.finish(*sections_);
+}
+
+// A value is gathered (with its continuation lines) apart and stored once
+// whole, in a string of its size.
+void INIParser::storeValue() {
+    if (currentEntry_ == IniDocumentBuilder::kNone) return;
+    document_.value(currentEntry_) = std::string(pendingValue_);
+    currentEntry_ = IniDocumentBuilder::kNone;
+}
 
 ReturnCode INIParser::processRawLine(std::string_view rawLine) {
     std::string_view line = trimLeftView(rawLine);
@@ -164,6 +175,7 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
     if (close == std::string_view::npos) return rc::MALFORMED_DATA;
     const std::string_view name = trimView(line.substr(1, close - 1));
     currentSection_.assign(name);
+    storeValue();
     document_.closeSection();
     currentEntry_ = IniDocumentBuilder::kNone;
     // The empty name is the home of keys written before any header and is
@@ -175,8 +187,8 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
 }
 
 ReturnCode INIParser::processKeyValueLine(std::string_view line, size_t equalsAt) {
+    storeValue();
     currentKey_.assign(trimRightView(line.substr(0, equalsAt)));
-    currentEntry_ = IniDocumentBuilder::kNone;
     return putValueToMap(trimLeftView(line.substr(equalsAt + 1)));
 }
 
@@ -200,12 +212,11 @@ ReturnCode INIParser::putValueToMap(std::string_view text) {
             return rc::MALFORMED_DATA;
         }
         currentEntry_ = entry;
-        document_.value(entry).append(text);
+        pendingValue_.assign(text);
         return rc::OK;
     }
-    std::string& value = document_.value(currentEntry_);
-    if (!value.empty()) value.push_back('\n');
-    value.append(text);
+    if (!pendingValue_.empty()) pendingValue_.push_back('\n');
+    pendingValue_.append(text);
     return rc::OK;
 }
 

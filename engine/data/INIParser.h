@@ -46,6 +46,7 @@ private:
     void dropEmptyLastSection();
     void resetState();
     void finishDocument();
+    void storeValue();
 
     IniSectionMap* sections_ = nullptr;
     IniSectionOrder* sectionOrder_ = nullptr;
@@ -56,8 +57,9 @@ private:
     std::string_view currentLine_;
     // The next line is the first of its text.
     bool atStart_ = true;
-    // The current key's entry once stored, so that continuation lines
-    // append without another lookup.
+    // The current key's entry once found, and its value as gathered so far
+    // (stored into the entry when the value ends).
     uint32_t currentEntry_ = IniDocumentBuilder::kNone;
+    std::string pendingValue_;
     IniDocumentBuilder document_;
 };
