@@ -188,14 +188,15 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
 
 ReturnCode INIParser::processKeyValueLine(std::string_view line, size_t equalsAt) {
     storeValue();
-    currentKey_.assign(trimRightView(line.substr(0, equalsAt)));
+    lineKey_ = trimRightView(line.substr(0, equalsAt));
+    keyNamed_ = !lineKey_.empty();
     return putValueToMap(trimLeftView(line.substr(equalsAt + 1)));
 }
 
 ReturnCode INIParser::processContinuationLine(std::string_view line) {
     // currentEntry_ is unset after a rejected duplicate: its continuation
     // belongs to the rejected value and must not extend the kept one.
-    if (!continuationAllowed_ || currentSection_.empty() || currentKey_.empty() ||
+    if (!continuationAllowed_ || currentSection_.empty() || !keyNamed_ ||
         currentEntry_ == IniDocumentBuilder::kNone)
         return rc::MALFORMED_DATA;
     return putValueToMap(line);
@@ -205,10 +206,11 @@ ReturnCode INIParser::putValueToMap(std::string_view text) {
     if (currentEntry_ == IniDocumentBuilder::kNone) {
         if (!document_.sectionOpen()) document_.openSection(currentSection_);
         bool added = false;
-        const uint32_t entry = document_.findOrAddKey(currentKey_, added);
+        const uint32_t entry = document_.findOrAddKey(lineKey_, added);
         if (!added && !continuationAllowed_ && !document_.value(entry).empty()) {
-            logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %s", currentSection_.c_str(),
-                       currentKey_.c_str());
+            const int shown = lineKey_.size() > INT_MAX ? INT_MAX : static_cast<int>(lineKey_.size());
+            logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %.*s", currentSection_.c_str(),
+                       shown, lineKey_.data());
             return rc::MALFORMED_DATA;
         }
         currentEntry_ = entry;
@@ -230,7 +232,8 @@ void INIParser::dropEmptyLastSection() {
 void INIParser::resetState() {
     continuationAllowed_ = 0;
     currentSection_.clear();
-    currentKey_.clear();
+    lineKey_ = {};
+    keyNamed_ = false;
     currentLine_ = {};
     atStart_ = true;
     currentEntry_ = IniDocumentBuilder::kNone;

@@ -53,7 +53,10 @@ private:
     IniSectionOrder* keylessSections_ = nullptr;
     int32_t continuationAllowed_ = 0;
     std::string currentSection_;
-    std::string currentKey_;
+    // The key of the key line being read (a view into that line), and
+    // whether the last key line named a key.
+    std::string_view lineKey_;
+    bool keyNamed_ = false;
     std::string_view currentLine_;
     // The next line is the first of its text.
     bool atStart_ = true;
