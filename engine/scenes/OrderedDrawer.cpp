@@ -140,7 +140,7 @@ void OrderedDrawer::sortQueue(Queue& q) {
 // Keys are unique (the rank part differs), so any correct sort gives the one
 // order. A radix sort by bytes, least significant first: a byte that is the
 // same in every key (most of a float's low bits and the rank's high ones)
-// costs no pass. The result ends in scratchKeys[0].
+// is neither counted nor sorted by. The result ends in scratchKeys[0].
 void OrderedDrawer::sortKeys(Queue& q, size_t count) {
     std::vector<SortKey>* from = &q.scratchKeys[0];
     std::vector<SortKey>* to = &q.scratchKeys[1];
@@ -150,19 +150,29 @@ void OrderedDrawer::sortKeys(Queue& q, size_t count) {
         return;
     }
     to->resize(count);
+    // Only bytes that differ between keys need a pass.
+    uint64_t anyBits = 0, allBits = ~uint64_t{0};
+    for (size_t i = 0; i < count; ++i) {
+        anyBits |= (*from)[i].key;
+        allBits &= (*from)[i].key;
+    }
+    const uint64_t varying = anyBits ^ allBits;
+    int shifts[8];
+    int passes = 0;
+    for (int b = 0; b < 8; ++b)
+        if ((varying >> (8 * b)) & 0xFF) shifts[passes++] = 8 * b;
     uint32_t counts[8][256] = {};
     for (size_t i = 0; i < count; ++i) {
         const uint64_t key = (*from)[i].key;
-        for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+        for (int p = 0; p < passes; ++p) ++counts[p][(key >> shifts[p]) & 0xFF];
     }
-    for (int b = 0; b < 8; ++b) {
-        const int shift = 8 * b;
-        if (counts[b][((*from)[0].key >> shift) & 0xFF] == count) continue;  // one value: already in order
+    for (int p = 0; p < passes; ++p) {
+        const int shift = shifts[p];
         uint32_t next[256];
         uint32_t total = 0;
         for (int d = 0; d < 256; ++d) {
             next[d] = total;
-            total += counts[b][d];
+            total += counts[p][d];
         }
         for (size_t i = 0; i < count; ++i) {
             const SortKey& key = (*from)[i];
