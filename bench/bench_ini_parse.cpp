@@ -302,12 +302,6 @@ private:
 
 int main(int argc, char** argv) {
     logToFile = 0;  // the parser's trace lines are not what is measured
-    // Every iteration frees a whole document and builds the next one. The
-    // allocator would hand the freed memory back to the system each time and
-    // fault it in again, a cost a program that parses each file once never
-    // pays twice; the same setting holds for every parser measured here.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("Generated file: %.2f MB\n", static_cast<double>(generatedFile().size()) / 1e6);
