@@ -21,6 +21,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/data/INIParser.h"
@@ -109,7 +110,8 @@ const std::string& generatedFile() {
     return text;
 }
 
-size_t keyCount(const IniSectionMap& sections) {
+template <typename Document>
+size_t keyCount(const Document& sections) {
     size_t n = 0;
     for (const auto& section : sections) n += section.second.size();
     return n;
@@ -176,14 +178,17 @@ void BM_Ours_File(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-// ---- inih: its handler stores into the same document shape ------------------
+// ---- inih: its handler stores what a program using it would, a map of maps ----
+
+using MapSection = std::map<std::string, std::string, std::less<>>;
+using MapDocument = std::map<std::string, MapSection, std::less<>>;
 
 struct InihTarget {
-    IniSectionMap sections;
+    MapDocument sections;
     IniSectionOrder order;
     std::string lastSection;
     std::string lastKey;
-    IniSection* current = nullptr;
+    MapSection* current = nullptr;
     std::string* lastValue = nullptr;
 };
 
@@ -192,7 +197,7 @@ int inihHandler(void* user, const char* section, const char* name, const char* v
     if (!t.current || t.lastSection != section) {
         t.lastSection = section;
         auto it = t.sections.find(std::string_view(section));
-        if (it == t.sections.end()) it = t.sections.emplace(section, IniSection{}).first;
+        if (it == t.sections.end()) it = t.sections.emplace(section, MapSection{}).first;
         t.current = &it->second;
         t.order.emplace_back(section);
         t.lastValue = nullptr;
@@ -275,15 +280,17 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto ours = rates_.find("BM_Ours_Text");
-        if (ours == rates_.end()) return;
         std::printf("\nThroughput (MB/s):");
         for (const auto& [name, rate] : rates_) std::printf("  %s %.1f", name.c_str(), rate / 1e6);
         std::printf("\n");
-        for (const char* peer : {"BM_Inih", "BM_SimpleIni"}) {
-            const auto other = rates_.find(peer);
-            if (other != rates_.end() && other->second > 0)
-                std::printf("Ours (in memory) / %s: %.2fx\n", peer + 3, ours->second / other->second);
+        for (const auto& [mine, label] : {std::pair{"BM_Ours_Text", "in memory"}, std::pair{"BM_Ours_File", "from disk"}}) {
+            const auto ours = rates_.find(mine);
+            if (ours == rates_.end()) continue;
+            for (const char* peer : {"BM_Inih", "BM_SimpleIni"}) {
+                const auto other = rates_.find(peer);
+                if (other != rates_.end() && other->second > 0)
+                    std::printf("Ours (%s) / %s: %.2fx\n", label, peer + 3, ours->second / other->second);
+            }
         }
     }
 

@@ -32,6 +32,7 @@ ReturnCode INIParser::parseText(const std::string& name, std::string_view text, 
     resetState();
     processLines(text);
     dropEmptyLastSection();
+    finishDocument();
     logMessage(LOG_TRACE, "INIParser::parseFile", "File closed: %s", name.c_str());
     return rc::OK;
 }
@@ -56,6 +57,7 @@ ReturnCode INIParser::processFile(FileHandle& file) {
         processLines(std::string_view(file.getData(), static_cast<size_t>(file.getSize())));
     }
     dropEmptyLastSection();
+    finishDocument();
     return rc::END_OF_FILE;
 }
 
@@ -130,6 +132,21 @@ void INIParser::discardDocument() {
     resetState();
 }
 
+// The caller's document receives what was collected (its earlier content
+// was taken in at the start).
+void INIParser::finishDocument() {
+    storeValue();
+    document_.finish(*sections_);
+}
+
+// A value is gathered (with its continuation lines) apart and stored once
+// whole, in a string of its size.
+void INIParser::storeValue() {
+    if (currentEntry_ == IniDocumentBuilder::kNone) return;
+    document_.value(currentEntry_) = std::string(pendingValue_);
+    currentEntry_ = IniDocumentBuilder::kNone;
+}
+
 ReturnCode INIParser::processRawLine(std::string_view rawLine) {
     std::string_view line = trimLeftView(rawLine);
     if (line.empty() || line.front() == ';') return rc::OK;
@@ -158,8 +175,9 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
     if (close == std::string_view::npos) return rc::MALFORMED_DATA;
     const std::string_view name = trimView(line.substr(1, close - 1));
     currentSection_.assign(name);
-    currentSectionKeys_ = nullptr;
-    currentValue_ = nullptr;
+    storeValue();
+    document_.closeSection();
+    currentEntry_ = IniDocumentBuilder::kNone;
     // The empty name is the home of keys written before any header and is
     // never listed: listed, it would end every section walk early. Its
     // header is reported, and the keys under it stay unlisted.
@@ -169,44 +187,43 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
 }
 
 ReturnCode INIParser::processKeyValueLine(std::string_view line, size_t equalsAt) {
-    currentKey_.assign(trimRightView(line.substr(0, equalsAt)));
-    currentValue_ = nullptr;
+    storeValue();
+    lineKey_ = trimRightView(line.substr(0, equalsAt));
+    keyNamed_ = !lineKey_.empty();
     return putValueToMap(trimLeftView(line.substr(equalsAt + 1)));
 }
 
 ReturnCode INIParser::processContinuationLine(std::string_view line) {
-    // currentValue_ is unset after a rejected duplicate: its continuation
+    // currentEntry_ is unset after a rejected duplicate: its continuation
     // belongs to the rejected value and must not extend the kept one.
-    if (!continuationAllowed_ || currentSection_.empty() || currentKey_.empty() || !currentValue_)
+    if (!continuationAllowed_ || currentSection_.empty() || !keyNamed_ ||
+        currentEntry_ == IniDocumentBuilder::kNone)
         return rc::MALFORMED_DATA;
     return putValueToMap(line);
 }
 
 ReturnCode INIParser::putValueToMap(std::string_view text) {
-    if (!currentValue_) {
-        if (!currentSectionKeys_) {
-            auto section = sections_->find(currentSection_);
-            if (section == sections_->end()) section = sections_->emplace(currentSection_, IniSection{}).first;
-            currentSectionKeys_ = &section->second;
-        }
-        auto entry = currentSectionKeys_->lower_bound(currentKey_);
-        if (entry == currentSectionKeys_->end() || entry->first != currentKey_)
-            entry = currentSectionKeys_->emplace_hint(entry, currentKey_, std::string());
-        if (!continuationAllowed_ && !entry->second.empty()) {
-            logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %s", currentSection_.c_str(),
-                       currentKey_.c_str());
+    if (currentEntry_ == IniDocumentBuilder::kNone) {
+        if (!document_.sectionOpen()) document_.openSection(currentSection_);
+        bool added = false;
+        const uint32_t entry = document_.findOrAddKey(lineKey_, added);
+        if (!added && !continuationAllowed_ && !document_.value(entry).empty()) {
+            const int shown = lineKey_.size() > INT_MAX ? INT_MAX : static_cast<int>(lineKey_.size());
+            logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %.*s", currentSection_.c_str(),
+                       shown, lineKey_.data());
             return rc::MALFORMED_DATA;
         }
-        currentValue_ = &entry->second;
-    } else if (!currentValue_->empty()) {
-        currentValue_->push_back('\n');
+        currentEntry_ = entry;
+        pendingValue_.assign(text);
+        return rc::OK;
     }
-    currentValue_->append(text);
+    if (!pendingValue_.empty()) pendingValue_.push_back('\n');
+    pendingValue_.append(text);
     return rc::OK;
 }
 
 void INIParser::dropEmptyLastSection() {
-    if (!sectionOrder_->empty() && sections_->find(sectionOrder_->back()) == sections_->end()) {
+    if (!sectionOrder_->empty() && !document_.hasSection(sectionOrder_->back())) {
         if (keylessSections_) keylessSections_->push_back(std::move(sectionOrder_->back()));
         sectionOrder_->pop_back();
     }
@@ -215,9 +232,12 @@ void INIParser::dropEmptyLastSection() {
 void INIParser::resetState() {
     continuationAllowed_ = 0;
     currentSection_.clear();
-    currentKey_.clear();
+    lineKey_ = {};
+    keyNamed_ = false;
     currentLine_ = {};
     atStart_ = true;
-    currentValue_ = nullptr;
-    currentSectionKeys_ = nullptr;
+    currentEntry_ = IniDocumentBuilder::kNone;
+    document_.clear();
+    // A document handed in with content keeps it, as if parsed before.
+    if (sections_ && !sections_->empty()) document_.seed(*sections_);
 }

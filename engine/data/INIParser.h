@@ -15,6 +15,7 @@
 #include "engine/core/ReturnCode.h"
 #include "engine/data/FileHandle.h"
 #include "engine/data/IniDocument.h"
+#include "engine/data/IniDocumentBuilder.h"
 
 class INIParser {
 public:
@@ -44,19 +45,24 @@ private:
     ReturnCode putValueToMap(std::string_view text);
     void dropEmptyLastSection();
     void resetState();
+    void finishDocument();
+    void storeValue();
 
     IniSectionMap* sections_ = nullptr;
     IniSectionOrder* sectionOrder_ = nullptr;
     IniSectionOrder* keylessSections_ = nullptr;
     int32_t continuationAllowed_ = 0;
     std::string currentSection_;
-    std::string currentKey_;
+    // The key of the key line being read (a view into that line), and
+    // whether the last key line named a key.
+    std::string_view lineKey_;
+    bool keyNamed_ = false;
     std::string_view currentLine_;
     // The next line is the first of its text.
     bool atStart_ = true;
-    // Where the current key's value lives once stored; map nodes never move,
-    // so continuation lines append without another lookup.
-    std::string* currentValue_ = nullptr;
-    // The current section's key map, once it has one.
-    IniSection* currentSectionKeys_ = nullptr;
+    // The current key's entry once found, and its value as gathered so far
+    // (stored into the entry when the value ends).
+    uint32_t currentEntry_ = IniDocumentBuilder::kNone;
+    std::string pendingValue_;
+    IniDocumentBuilder document_;
 };

@@ -80,8 +80,14 @@ void ObjectBase::scaleHitbox() {
     if (collisionProps && sprite) currentHitbox = sprite->hitbox;
 }
 
+namespace {
+// Textures rest unmodulated between draws (every draw resets what it set),
+// so an object without a tint has nothing to set or reset.
+bool untinted(const SDL_Color& tint) { return tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255; }
+}  // namespace
+
 void ObjectBase::activateColorModifierChanges() {
-    if (!sprite) return;
+    if (!sprite || untinted(colorTint)) return;
     if (SDL_SetTextureColorMod(sprite->texture, colorTint.r, colorTint.g, colorTint.b) != 0)
         logMessage(LOG_ERROR, "ObjectBase::activateColorModifierChanges", "Couldn't set color modifications: r/g/b: %d/%d/%d",
                    colorTint.r, colorTint.g, colorTint.b);
@@ -91,7 +97,7 @@ void ObjectBase::activateColorModifierChanges() {
 }
 
 void ObjectBase::resetColorModifiers() {
-    if (!sprite || !sprite->texture) return;
+    if (!sprite || !sprite->texture || untinted(colorTint)) return;
     SDL_SetTextureColorMod(sprite->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sprite->texture, 255);
 }

@@ -54,7 +54,8 @@ public:
     static int objectTypeIs(const znCharStr& otherType, const znCharStr& ownType);
 
     // Applies colorTint to the sprite's texture. Textures are shared, so
-    // every draw resets the modulation right after (resetColorModifiers).
+    // every draw resets the modulation right after (resetColorModifiers);
+    // neither touches the texture for an untinted object.
     void activateColorModifierChanges();
     void resetColorModifiers();
     // The current hitbox in screen coordinates; zeros (logged) without

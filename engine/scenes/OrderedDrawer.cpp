@@ -108,17 +108,14 @@ void OrderedDrawer::sortQueue(Queue& q) {
             const auto& [slot, stamp] = q.restamped[i];
             if (slots[slot].stamp == stamp) rankOf[slot] = count + static_cast<uint32_t>(i);
         }
-        struct Key {
-            uint64_t key;
-            uint32_t slot;
-        };
-        std::vector<Key> keys(order.size());
+        std::vector<SortKey>& keys = q.scratchKeys[0];
+        keys.resize(count);
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t slot = order[i];
             const uint32_t rank = slots[slot].stamp < q.firstUnsortedStamp ? i : rankOf[slot];
             keys[i] = {(uint64_t{orderedBits(slots[slot].y)} << 32) | rank, slot};
         }
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        sortKeys(q, count);
         for (uint32_t i = 0; i < count; ++i) order[i] = keys[i].slot;
     } else {
         // A few objects moved: insertion sort is linear when they moved little.
@@ -137,6 +134,62 @@ void OrderedDrawer::sortQueue(Queue& q) {
     }
     q.restamped.clear();
     q.firstUnsortedStamp = nextStamp_;
+    q.listStale = true;
+}
+
+// Keys are unique (the rank part differs), so any correct sort gives the one
+// order. A radix sort by bytes, least significant first: a byte that is the
+// same in every key (most of a float's low bits and the rank's high ones)
+// is neither counted nor sorted by. The result ends in scratchKeys[0].
+void OrderedDrawer::sortKeys(Queue& q, size_t count) {
+    std::vector<SortKey>* from = &q.scratchKeys[0];
+    std::vector<SortKey>* to = &q.scratchKeys[1];
+    if (count < 64) {
+        std::sort(from->begin(), from->begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+        return;
+    }
+    to->resize(count);
+    // Only bytes that differ between keys need a pass.
+    uint64_t anyBits = 0, allBits = ~uint64_t{0};
+    for (size_t i = 0; i < count; ++i) {
+        anyBits |= (*from)[i].key;
+        allBits &= (*from)[i].key;
+    }
+    const uint64_t varying = anyBits ^ allBits;
+    int shifts[8];
+    int passes = 0;
+    for (int b = 0; b < 8; ++b)
+        if ((varying >> (8 * b)) & 0xFF) shifts[passes++] = 8 * b;
+    uint32_t counts[8][256] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t key = (*from)[i].key;
+        for (int p = 0; p < passes; ++p) ++counts[p][(key >> shifts[p]) & 0xFF];
+    }
+    for (int p = 0; p < passes; ++p) {
+        const int shift = shifts[p];
+        uint32_t next[256];
+        uint32_t total = 0;
+        for (int d = 0; d < 256; ++d) {
+            next[d] = total;
+            total += counts[p][d];
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const SortKey& key = (*from)[i];
+            (*to)[next[(key.key >> shift) & 0xFF]++] = key;
+        }
+        std::swap(from, to);
+    }
+    if (from != &q.scratchKeys[0]) q.scratchKeys[0].swap(q.scratchKeys[1]);
+}
+
+void OrderedDrawer::rebuildDrawList(Queue& q) {
+    q.drawList.resize(q.order.size());
+    for (size_t i = 0; i < q.order.size(); ++i) {
+        const Slot& s = q.slots[q.order[i]];
+        q.drawList[i] = {s.object, s.movable, s.offset};
+    }
+    q.listStale = false;
 }
 
 void OrderedDrawer::insert(int32_t queueId, ObjectBase* object, const int* offset) {
@@ -149,6 +202,7 @@ void OrderedDrawer::insert(int32_t queueId, ObjectBase* object, const int* offse
     // An object is in a queue once; inserting it again re-sorts it.
     if (const uint32_t known = findSlot(q, object); known != kNoSlot) {
         q.slots[known].offset = offset;
+        q.listStale = true;
         restamp(q, known);
         return;
     }
@@ -172,8 +226,13 @@ void OrderedDrawer::draw(SDL_Renderer* renderer) {
     for (Queue& q : queues_) {
         if (q.drawn) continue;
         sortQueue(q);
-        for (uint32_t slot : q.order) {
-            const Slot& s = q.slots[slot];
+        if (q.listStale) rebuildDrawList(q);
+        // Objects lie anywhere in memory: ask for the next ones early.
+        constexpr size_t kAhead = 6;
+        const size_t count = q.drawList.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(q.drawList[i + kAhead].object);
+            const DrawItem& s = q.drawList[i];
             if (s.offset && (s.offset[0] != 0 || s.offset[1] != 0))
                 drawObjectWithOffset(*s.object, renderer, s.offset);
             else if (s.movable)
@@ -208,6 +267,7 @@ void OrderedDrawer::objectDeleted(int32_t queueId, ObjectBase* object) {
     // No pending key change may bring the freed slot back into the order.
     q->slots[slot].stamp = UINT64_MAX;
     q->freeSlots.push_back(slot);
+    q->listStale = true;
     q->slotOf.erase(known);
 }
 

@@ -52,6 +52,15 @@ private:
     OrderedDrawer();
     ~OrderedDrawer();
 
+    struct SortKey {
+        uint64_t key;
+        uint32_t slot;
+    };
+    struct DrawItem {
+        ObjectBase* object;
+        Object* movable;
+        const int* offset;
+    };
     // One object of a queue; its slot number stays while it is queued.
     struct Slot {
         float y;
@@ -74,6 +83,11 @@ private:
         std::vector<std::pair<uint32_t, uint64_t>> restamped;
         uint64_t firstUnsortedStamp = 0;  // stamps from here on came after the last sort
         std::vector<uint32_t> scratchRanks;  // per slot, reused by each sort
+        std::vector<SortKey> scratchKeys[2];  // the key sort's two buffers
+        // What draw() needs of each object, in draw order: one pass over
+        // adjacent memory. Rebuilt when `listStale` after a change.
+        std::vector<DrawItem> drawList;
+        bool listStale = true;
         int32_t drawn = 0;
         // The slot found last: objects are mostly moved in the order they
         // were queued, so the next slot is tried before the hash lookup.
@@ -84,6 +98,8 @@ private:
     Queue* queue(int32_t queueId);
     void restamp(Queue& q, uint32_t slot);
     void sortQueue(Queue& q);
+    static void sortKeys(Queue& q, size_t count);
+    static void rebuildDrawList(Queue& q);
 
     std::vector<Queue> queues_;
     uint64_t nextStamp_ = 0;

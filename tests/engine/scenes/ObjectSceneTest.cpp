@@ -155,16 +155,33 @@ TEST_F(OrderedDrawerTest, EqualYKeepsInsertionOrderAndMovesPassOnlyWhenTheyCross
 // most of them, with objects moved twice, taken out and put back, on few
 // distinct y values so that ties are everywhere.
 TEST_F(OrderedDrawerTest, OrderFollowsTheRuleThroughFewAndManyMoves) {
+    // Records the order in which the queue draws.
+    struct DrawnObject : CountingObject {
+        std::vector<ObjectBase*>* drawn = nullptr;
+        void callDrawMethodAndModifiers(SDL_Renderer* renderer) override {
+            drawn->push_back(this);
+            CountingObject::callDrawMethodAndModifiers(renderer);
+        }
+    };
     struct Entry {
-        std::unique_ptr<CountingObject> object;
+        std::unique_ptr<DrawnObject> object;
         bool queued = true;
         uint64_t stamp = 0;
     };
+    objtest::Screen screen;
+    znSprite sprite = objtest::makeSprite(screen.texture(1, 1, {{255, 255, 255, 255}}), 1, 1);
+    std::vector<ObjectBase*> drawn;
+    // Few distinct values, but of every kind the sort meets: both zeros,
+    // negatives, fractions and large values.
+    const float places[] = {-1e6f, -2.5f, -0.0f, 0.0f, 0.1f, 1.0f, 3.0f, 7.75f, 1e6f, 9.0f};
     std::mt19937 random(7);
     uint64_t clock = 0;
     std::vector<Entry> entries(200);
     for (Entry& e : entries) {
-        e.object.reset(objectAt(0, static_cast<float>(random() % 10)));
+        e.object = std::make_unique<DrawnObject>();
+        e.object->drawn = &drawn;
+        e.object->setSprite(&sprite, 0);
+        e.object->setPosition(0, places[random() % 10]);
         e.stamp = clock++;
         queues->insert(0, e.object.get());
     }
@@ -194,7 +211,7 @@ TEST_F(OrderedDrawerTest, OrderFollowsTheRuleThroughFewAndManyMoves) {
                 e.queued = true;
                 e.stamp = clock++;
             } else if (e.queued) {
-                e.object->setPosition(0, static_cast<float>(random() % 10));
+                e.object->setPosition(0, places[random() % 10]);
                 queues->objectMoved(0, e.object.get());
                 e.stamp = clock++;
             }
@@ -204,11 +221,26 @@ TEST_F(OrderedDrawerTest, OrderFollowsTheRuleThroughFewAndManyMoves) {
         if (round % 4 == 1) {
             for (Entry& e : entries) {
                 if (!e.queued || random() % 3 == 0) continue;
-                e.object->setPosition(0, static_cast<float>(random() % 10));
+                e.object->setPosition(0, places[random() % 10]);
                 queues->objectMoved(0, e.object.get());
                 e.stamp = clock++;
             }
         }
+        // A removal alone must reach the drawing too.
+        if (round % 2 == 0) {
+            queues->resetDrawnFlags();
+            queues->draw(screen.renderer);
+            for (Entry& e : entries) {
+                if (!e.queued) continue;
+                queues->objectDeleted(0, e.object.get());
+                e.queued = false;
+                break;
+            }
+        }
+        drawn.clear();
+        queues->resetDrawnFlags();
+        queues->draw(screen.renderer);
+        ASSERT_EQ(drawn, expected());
         ASSERT_EQ(queues->queueContents(0), expected());
     }
 }
