@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+// After the standard headers: Xlib defines macros with common names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -91,6 +95,43 @@ int focusShown(const Screenshot& s) {
     return found;
 }
 
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The window's pixels, read from the X server directly. A screenshot
+// program (import) grabs the server and may wait, holding it, for the window
+// to change visibility, which stalls the launcher's drawing meanwhile; a
+// plain image request does neither. Empty when the window is gone or not
+// kWidth x kHeight.
+Screenshot windowPixels(const std::string& windowId) {
+    Screenshot shot;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return shot;
+    XSetErrorHandler(ignoreXError);
+    const Window window = std::strtoul(windowId.c_str(), nullptr, 10);
+    if (XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap)) {
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (!mask) return 0;
+            while (!(mask & 1)) {
+                mask >>= 1;
+                pixel >>= 1;
+            }
+            return static_cast<int>((pixel & mask) * 255 / mask);
+        };
+        shot.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+                shot.rgb[i] = static_cast<char>(channel(pixel, image->red_mask));
+                shot.rgb[i + 1] = static_cast<char>(channel(pixel, image->green_mask));
+                shot.rgb[i + 2] = static_cast<char>(channel(pixel, image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
 class LauncherWindow {
 public:
     explicit LauncherWindow(const fs::path& dir) : dir_(dir) {
@@ -151,10 +192,9 @@ public:
         return shown;
     }
     Screenshot screenshot(const std::string& keepAs = "") const {
-        const fs::path raw = dir_ / "shot.rgb";
-        shell("timeout 20 import -window " + window_ + " -depth 8 rgb:" + raw.string() + " 2>/dev/null");
+        Screenshot shot = windowPixels(window_);
         if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
-        return Screenshot{readAll(raw)};
+        return shot;
     }
     // The language shown once the menu has settled (start-up and clicks
     // take a few frames, more on a loaded machine); "unknown" after 15 s.
