@@ -147,7 +147,10 @@ public:
             ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 200 && window_.empty(); ++i) {
+        // A sanitizer build beside other test programs can take many
+        // seconds to show its window.
+        const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
+        while (window_.empty() && std::chrono::steady_clock::now() < giveUpAt) {
             window_ = shell("xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1");
             while (!window_.empty() && (window_.back() == '\n' || window_.back() == '\r')) window_.pop_back();
             if (window_.empty()) std::this_thread::sleep_for(50ms);
