@@ -212,6 +212,19 @@ void flushEvents() {
 
 }  // namespace
 
+void runSceneFile(std::string_view input, const std::string& sceneFile, const std::string& firstKind,
+                  const std::string& secondKind) {
+    const std::vector<std::string> parts = splitParts(input, 2);
+    setFile(sceneFile, parts[0]);
+    setFile("fuzz/fuzz.objects", parts[1]);
+    setFile("fuzz/fuzz.act", "[Config]\nname = Fuzz\norderOfScenes = first, second\n"
+                             "[first]\nsceneType = " + firstKind + "\nfilename = " + sceneFile + "\n"
+                             "[second]\nsceneType = " + secondKind + "\nfilename = " + sceneFile + "\n");
+    Session session;
+    session.loadAct("fuzz/fuzz.act");
+    session.drive(6);
+}
+
 std::vector<std::string> splitParts(std::string_view input, size_t count) {
     std::vector<std::string> parts(1);
     size_t start = 0;

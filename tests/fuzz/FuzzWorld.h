@@ -60,4 +60,11 @@ public:
     void tearDownScenes();
 };
 
+// One input as a scene file and an object file of its own, separated by a
+// line "%%", stored as `sceneFile` and "fuzz/fuzz.objects"; the scene file
+// is loaded twice in one act, as scene kinds `firstKind` and `secondKind`,
+// and driven for a few frames.
+void runSceneFile(std::string_view input, const std::string& sceneFile, const std::string& firstKind,
+                  const std::string& secondKind);
+
 }  // namespace fuzzworld

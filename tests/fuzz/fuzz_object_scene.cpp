@@ -9,9 +9,7 @@
 // "resources/"), separated by a line holding "%%".
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/fuzz/FuzzWorld.h"
 
@@ -21,16 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> parts =
-        fuzzworld::splitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
-    fuzzworld::setFile("fuzz/fuzz.scene", parts[0]);
-    fuzzworld::setFile("fuzz/fuzz.objects", parts[1]);
-    fuzzworld::setFile("fuzz/fuzz.act",
-                       "[Config]\nname = Fuzz\norderOfScenes = plain, menu\n"
-                       "[plain]\nsceneType = ObjectScene\nfilename = fuzz/fuzz.scene\n"
-                       "[menu]\nsceneType = LauncherScene\nfilename = fuzz/fuzz.scene\n");
-    fuzzworld::Session session;
-    session.loadAct("fuzz/fuzz.act");
-    session.drive(6);
+    fuzzworld::runSceneFile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz/fuzz.scene", "ObjectScene",
+                            "LauncherScene");
     return 0;
 }

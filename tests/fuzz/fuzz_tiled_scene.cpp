@@ -9,9 +9,7 @@
 // "resources/"), separated by a line holding "%%".
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/fuzz/FuzzWorld.h"
 
@@ -21,16 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> parts =
-        fuzzworld::splitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
-    fuzzworld::setFile("fuzz/fuzz.tiles", parts[0]);
-    fuzzworld::setFile("fuzz/fuzz.objects", parts[1]);
-    fuzzworld::setFile("fuzz/fuzz.act",
-                       "[Config]\nname = Fuzz\norderOfScenes = still, moving\n"
-                       "[still]\nsceneType = StaticTiledScene\nfilename = fuzz/fuzz.tiles\n"
-                       "[moving]\nsceneType = ScrollableTiledScene\nfilename = fuzz/fuzz.tiles\n");
-    fuzzworld::Session session;
-    session.loadAct("fuzz/fuzz.act");
-    session.drive(6);
+    fuzzworld::runSceneFile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz/fuzz.tiles",
+                            "StaticTiledScene", "ScrollableTiledScene");
     return 0;
 }
