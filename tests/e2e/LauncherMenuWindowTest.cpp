@@ -151,8 +151,7 @@ public:
         // seconds to show its window.
         const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
         while (window_.empty() && std::chrono::steady_clock::now() < giveUpAt) {
-            window_ = shell("xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1");
-            while (!window_.empty() && (window_.back() == '\n' || window_.back() == '\r')) window_.pop_back();
+            findWindow();
             if (window_.empty()) std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(700ms);  // a few frames
@@ -194,8 +193,19 @@ public:
         if (!keepAs.empty()) screenshot(keepAs);
         return shown;
     }
+    // The launcher's visible window. A slow start (sanitizer builds) can
+    // show a window that is then replaced, so a lost window is looked up
+    // again.
+    void findWindow() const {
+        window_ = shell("xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1");
+        while (!window_.empty() && (window_.back() == '\n' || window_.back() == '\r')) window_.pop_back();
+    }
     Screenshot screenshot(const std::string& keepAs = "") const {
         Screenshot shot = windowPixels(window_);
+        if (!shot.valid()) {
+            findWindow();
+            shot = windowPixels(window_);
+        }
         if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
         return shot;
     }
@@ -228,7 +238,7 @@ public:
 private:
     fs::path dir_, errFile_;
     pid_t pid_ = -1;
-    std::string window_;
+    mutable std::string window_;  // looked up again when lost
     int exitCode_ = -1;
 };
 
