@@ -43,10 +43,12 @@ TEST_F(QuickPatchFixture, RunsOfChangedBytesBecomeEntries) {
 
 TEST_F(QuickPatchFixture, EdgesAndBlockBoundaries) {
   current[0] ^= 0xFF;
-  current[0x1FF] ^= 0xFF;  // a run across the scan's block boundary stays one entry
+  current[0xFF] ^= 0xFF;  // runs across the scan's block boundaries stay one entry each
+  current[0x100] ^= 0xFF;
+  current[0x1FF] ^= 0xFF;
   current[0x200] ^= 0xFF;
   current[0xFFF] ^= 0xFF;
-  EXPECT_EQ(build(false), "401000,FF,4011FF,06FF,401FFF,06");
+  EXPECT_EQ(build(false), "401000,FF,4010FF,06FF,4011FF,06FF,401FFF,06");
 }
 
 TEST_F(QuickPatchFixture, ReverseDefinitionRestoresTheBaseline) {
@@ -90,7 +92,7 @@ TEST(QuickPatchTest, SkippingEqualStretchesFindsEveryChangedByte) {
     return text;
   };
   std::mt19937 random(99);
-  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{16 * 1024}, std::size_t{3 * 16 * 1024 + 1234},
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4 * 1024}, std::size_t{16 * 1024}, std::size_t{3 * 16 * 1024 + 1234},
                            std::size_t{0x20005}}) {
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
@@ -101,8 +103,9 @@ TEST(QuickPatchTest, SkippingEqualStretchesFindsEveryChangedByte) {
       for (int c = 0; c < changes; ++c) {
         // Near a block or word edge as often as anywhere.
         std::size_t at = random() % size;
-        if (c % 3 == 0) at = (at / 512) * 512 + (random() % 2 ? 0 : 511);
-        if (c % 3 == 1) at = (at / (16 * 1024)) * 16 * 1024 + (random() % 2 ? 7 : 8);
+        const std::size_t edge = std::size_t{256} << (2 * (random() % 3));  // 256, 1 K, 4 K
+        if (c % 3 == 0) at = (at / edge) * edge + (random() % 2 ? 0 : edge - 1);
+        if (c % 3 == 1) at = (at / edge) * edge + (random() % 2 ? 7 : 8);
         const std::size_t run = 1 + random() % (c % 4 == 0 ? 40 : 3);
         for (std::size_t k = at; k < at + run && k < size; ++k) current[k] ^= static_cast<uint8_t>(1 + random() % 255);
       }
