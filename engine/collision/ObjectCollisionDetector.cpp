@@ -1,5 +1,6 @@
 #include "engine/collision/ObjectCollisionDetector.h"
 
+#include "engine/core/ClampedInt.h"
 #include "engine/profiler/Profiler.h"
 
 #include <cstdint>
@@ -60,12 +61,12 @@ void ObjectCollisionDetector::outlineForProfiler(const ObjectPositionInfo& info)
     if (!profiler || profiler->showHitboxes != 1) return;
     const ObjectBase& object = *info.object;
     if (const Hitbox* box = currentHitbox(object)) {
-        profiler->addDebugRectangle(static_cast<int>(info.x + box->topLeft.x), static_cast<int>(info.y + box->topLeft.y),
-                                    static_cast<int>(info.x + box->bottomRight.x), static_cast<int>(info.y + box->bottomRight.y),
+        profiler->addDebugRectangle(clampedInt(info.x + box->topLeft.x), clampedInt(info.y + box->topLeft.y),
+                                    clampedInt(info.x + box->bottomRight.x), clampedInt(info.y + box->bottomRight.y),
                                     PROFILER_COLLISION_COLOUR, 0);
     } else {
-        profiler->addDebugRectangle(static_cast<int>(info.x), static_cast<int>(info.y), static_cast<int>(info.x) + object.destRect.w,
-                                    static_cast<int>(info.y) + object.destRect.h, PROFILER_COLLISION_COLOUR, 0);
+        profiler->addDebugRectangle(clampedInt(info.x), clampedInt(info.y), clampedInt(info.x) + object.destRect.w,
+                                    clampedInt(info.y) + object.destRect.h, PROFILER_COLLISION_COLOUR, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/loaders/SoundsFileLoader.h"
 #include "engine/loaders/SpritesFileLoader.h"
 #include "engine/objects/Object.h"
+#include "engine/core/ClampedInt.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/scenes/DialogWindowBuilder.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
@@ -225,8 +226,8 @@ int ObjectSceneFileLoader::placeObject() {
     if (auto* movable = dynamic_cast<Object*>(instance.get())) {
         movable->setPosition(x, y);
     } else {
-        instance->destRect.x = static_cast<int>(x);
-        instance->destRect.y = static_cast<int>(y);
+        instance->destRect.x = clampedInt(x);
+        instance->destRect.y = clampedInt(y);
     }
     placedObject = instance.release();
     objectList->push_back(placedObject);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ClampedInt.h"
 #include "engine/core/Log.h"
 #include "engine/data/INIReader.h"
 #include "engine/media/SpriteManager.h"
@@ -216,10 +217,10 @@ int AnimObject::tintStep(uint32_t milliseconds) {
         }
     }
     SDL_Color tint;
-    tint.r = static_cast<uint8_t>(static_cast<int>(tintCurrent[0]));
-    tint.g = static_cast<uint8_t>(static_cast<int>(tintCurrent[1]));
-    tint.b = static_cast<uint8_t>(static_cast<int>(tintCurrent[2]));
-    tint.a = static_cast<uint8_t>(static_cast<int>(tintCurrent[3]));
+    tint.r = static_cast<uint8_t>(clampedInt(tintCurrent[0]));
+    tint.g = static_cast<uint8_t>(clampedInt(tintCurrent[1]));
+    tint.b = static_cast<uint8_t>(clampedInt(tintCurrent[2]));
+    tint.a = static_cast<uint8_t>(clampedInt(tintCurrent[3]));
     if (tint.r != colorTint.r || tint.g != colorTint.g || tint.b != colorTint.b || tint.a != colorTint.a) props.raise(CHANGED);
     colorTint = tint;
     return running;

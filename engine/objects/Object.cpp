@@ -7,6 +7,7 @@
 #include "engine/data/INIReader.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/media/znSprite.h"
+#include "engine/core/ClampedInt.h"
 
 Object& Object::operator=(const Object& other) {
     ObjectBase::operator=(other);
@@ -123,8 +124,8 @@ void Object::setSpriteScale(float scaleX, float scaleY) {
 }
 
 void Object::syncDestPosition() {
-    const int x = static_cast<int>(position.x);
-    const int y = static_cast<int>(position.y);
+    const int x = clampedInt(position.x);
+    const int y = clampedInt(position.y);
     if (x != destRect.x || y != destRect.y) props.raise(CHANGED);
     destRect.x = x;
     destRect.y = y;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "engine/core/ClampedInt.h"
 #include "engine/objects/ObjectBase.h"
 
 namespace menufocus {
@@ -75,8 +76,8 @@ SDL_Rect MenuFocus::screenRect(ObjectBase& object, const int offset[2]) {
         const ObjectPositionInfo info = object.getPositionInfo();
         const float left = info.x + box->topLeft.x + static_cast<float>(offset[0]);
         const float top = info.y + box->topLeft.y + static_cast<float>(offset[1]);
-        return SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(box->bottomRight.x - box->topLeft.x),
-                        static_cast<int>(box->bottomRight.y - box->topLeft.y)};
+        return SDL_Rect{clampedInt(left), clampedInt(top), clampedInt(box->bottomRight.x - box->topLeft.x),
+                        clampedInt(box->bottomRight.y - box->topLeft.y)};
     }
     return SDL_Rect{object.destRect.x + offset[0], object.destRect.y + offset[1], object.destRect.w, object.destRect.h};
 }

@@ -1,14 +1,15 @@
 #include "engine/scenes/SlidingInfo.h"
 
+#include "engine/core/ClampedInt.h"
 #include "engine/core/Log.h"
 
 void SlidingInfo::correctSlidingDistance() const {
     if (speed[0] == 0.0f && distance[0] != 0.0f)
         logMessage(LOG_ERROR, "SlidingInfo::correctSlidingDistance", "sliding distance X is not zero: %d, but sliding speed is!",
-                   static_cast<int>(distance[0]));
+                   clampedInt(distance[0]));
     if (speed[1] == 0.0f && distance[1] != 0.0f)
         logMessage(LOG_ERROR, "SlidingInfo::correctSlidingDistance", "sliding distance Y is not zero: %d, but sliding speed is!",
-                   static_cast<int>(distance[1]));
+                   clampedInt(distance[1]));
 }
 
 int SlidingInfo::setup(const float newSpeed[2], const float newDistance[2], int offset[2]) {
@@ -32,8 +33,8 @@ int SlidingInfo::setup(const float newSpeed[2], const float newDistance[2], int 
     correctSlidingDistance();
     current[0] = (direction & SLIDE_RIGHT) ? target[0] - distance[0] : target[0] + distance[0];
     current[1] = (direction & SLIDE_DOWN) ? target[1] - distance[1] : target[1] + distance[1];
-    offset[0] = static_cast<int>(current[0]);
-    offset[1] = static_cast<int>(current[1]);
+    offset[0] = clampedInt(current[0]);
+    offset[1] = clampedInt(current[1]);
     return 1;
 }
 
@@ -54,6 +55,6 @@ void SlidingInfo::step(uint32_t milliseconds, int offset[2]) {
         current[1] += speed[1] * dt;
         if (current[1] < target[1]) current[1] = target[1];
     }
-    offset[0] = static_cast<int>(current[0]);
-    offset[1] = static_cast<int>(current[1]);
+    offset[0] = clampedInt(current[0]);
+    offset[1] = clampedInt(current[1]);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -232,6 +233,35 @@ TEST(ObjectUpdateTest, MovesByVelocityAndTruncatesTowardZero) {
     EXPECT_FLOAT_EQ(object->position.x, 3.2f);
     EXPECT_EQ(object->destRect.x, 3);
     EXPECT_EQ(object->destRect.y, -3);
+}
+
+// Places come from data and from speeds; a place no int can hold is pinned
+// far off screen instead of being converted (which is undefined).
+TEST(ObjectUpdateTest, PlacesBeyondAnIntArePinnedFarOffScreen) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, y;
+        int wantX, wantY;
+    } cases[] = {
+        {1e30f, -1e30f, 16777216, -16777216},
+        {inf, -inf, 16777216, -16777216},
+        {nan, 5.9f, 0, 5},
+        {16777216.0f, -16777215.0f, 16777216, -16777215},
+        {3e9f, -2.5f, 16777216, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        auto object = makeBasic();
+        object->setPosition(c.x, c.y);
+        EXPECT_EQ(object->destRect.x, c.wantX);
+        EXPECT_EQ(object->destRect.y, c.wantY);
+    }
+    auto runaway = makeBasic();
+    runaway->setPosition(3e38f, 0.0f);
+    runaway->velocity = {3e38f, 0.0f};
+    runaway->update(1000);  // the place overflows to infinity
+    EXPECT_EQ(runaway->destRect.x, 16777216);
 }
 
 TEST(ObjectUpdateTest, DisabledObjectDoesNotMove) {
