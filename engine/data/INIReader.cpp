@@ -26,6 +26,15 @@ void setLastPlace(DataPlace place) {
     lastPlace = std::move(place);
     lastStamp = nextDataPlaceStamp();
 }
+
+// Copied into the strings' room, which the next key reuses: reading a value
+// allocates nothing for its place once the names have been seen.
+void setLastPlace(const std::string& file, const std::string& section, const std::string& key) {
+    lastPlace.file.assign(file);
+    lastPlace.section.assign(section);
+    lastPlace.key.assign(key);
+    lastStamp = nextDataPlaceStamp();
+}
 }  // namespace
 
 const DataPlace& INIReader::lastReadPlace(uint64_t* since) {
@@ -113,7 +122,7 @@ bool INIReader::setSection(int mandatory, const std::string& name) {
     setLastPlace(DataPlace{fileName_, name, {}});
     if (usage_) usage_->sectionsUsed.insert(name);
     if (sections_.find(name) == sections_.end()) {
-        selectedSection_.clear();
+        selectSection({});
         if (mandatory == 1)
             logMessage(LOG_ERROR, "INIReader::setSection", "section not found: %s, file: %s", name.c_str(),
                        fileName_.c_str());
@@ -122,14 +131,14 @@ bool INIReader::setSection(int mandatory, const std::string& name) {
     setFirstSection();
     for (size_t i = 0; i < sectionOrder_.size(); ++i) {
         if (sectionOrder_[i] == name) {
-            selectedSection_ = name;
+            selectSection(name);
             sectionIndex_ = static_cast<uint32_t>(i);
             return true;
         }
     }
     // Only the unlisted empty-named section (keys before any header) gets here.
     logMessage(LOG_ERROR, "INIReader::setSection", "Section should have been found: %s", name.c_str());
-    selectedSection_.clear();
+    selectSection({});
     return false;
 }
 
@@ -137,9 +146,9 @@ std::string INIReader::setFirstSection() {
     sectionIndex_ = 0;
     if (sectionOrder_.empty()) {
         logMessage(LOG_ERROR, "INIReader::setFirstSection", "No sections loaded.");
-        selectedSection_.clear();
+        selectSection({});
     } else {
-        selectedSection_ = sectionOrder_.front();
+        selectSection(sectionOrder_.front());
         if (usage_) usage_->sectionsUsed.insert(selectedSection_);
     }
     return selectedSection_;
@@ -147,30 +156,42 @@ std::string INIReader::setFirstSection() {
 
 std::string INIReader::nextSection() {
     if (selectedSectionValid() != 0) {
-        selectedSection_.clear();
+        selectSection({});
         return selectedSection_;
     }
     ++sectionIndex_;
     if (sectionIndex_ < sectionOrder_.size()) {
-        selectedSection_ = sectionOrder_[sectionIndex_];
+        selectSection(sectionOrder_[sectionIndex_]);
         if (usage_) usage_->sectionsUsed.insert(selectedSection_);
     } else {
-        selectedSection_.clear();
+        selectSection({});
         sectionIndex_ = static_cast<uint32_t>(sectionOrder_.size());
     }
     return selectedSection_;
 }
 
+const DataPlace& INIReader::keyPlace(const std::string& key) const {
+    keyPlace_.file.assign(fileName_);
+    keyPlace_.section.assign(selectedSection_.empty() ? requestedSection_ : selectedSection_);
+    keyPlace_.key.assign(key);
+    return keyPlace_;
+}
+
+void INIReader::selectSection(const std::string& name) {
+    selectedSection_ = name;
+    const auto section = name.empty() ? sections_.end() : sections_.find(name);
+    selectedKeys_ = section == sections_.end() ? nullptr : &section->second;
+}
+
 ReturnCode INIReader::selectedSectionValid() const {
-    if (!selectedSection_.empty() && sections_.find(selectedSection_) != sections_.end()) return rc::OK;
+    if (selectedKeys_) return rc::OK;
     logMessage(LOG_ERROR, "INIReader::selectedSectionValid", "Selected section is empty/not exists: '%s'",
                selectedSection_.c_str());
     return rc::NO_VALID_SECTION;
 }
 
 ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
-    const auto section = sections_.find(selectedSection_);
-    if (section != sections_.end() && section->second.find(key) != section->second.end()) return rc::OK;
+    if (selectedKeys_ && selectedKeys_->find(key) != selectedKeys_->end()) return rc::OK;
     if (mandatory == 1)
         logMessage(LOG_ERROR, "INIReader::fieldValid", "Requested field not exists: %s / %s",
                    selectedSection_.c_str(), key.c_str());
@@ -178,31 +199,27 @@ ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
 }
 
 void INIReader::abandonSection() const {
-    if (!usage_) return;
-    const auto section = sections_.find(selectedSection_);
-    if (section == sections_.end()) return;
-    for (const auto& entry : section->second) noteKeyUsed(entry.first);
+    if (!usage_ || !selectedKeys_) return;
+    for (const auto& entry : *selectedKeys_) noteKeyUsed(entry.first);
 }
 
 bool INIReader::fieldExists(const std::string& key) const {
     if (selectedSection_.empty()) return false;
     noteKeyUsed(key);
-    const auto section = sections_.find(selectedSection_);
-    return section != sections_.end() && section->second.find(key) != section->second.end();
+    return selectedKeys_ && selectedKeys_->find(key) != selectedKeys_->end();
 }
 
 const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
-    setLastPlace(placeOf(key));
+    setLastPlace(fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key);
     noteKeyUsed(key);
-    // One search for the section and one for the key; the checks below
-    // only tell what is missing.
-    const auto section = selectedSection_.empty() ? sections_.end() : sections_.find(selectedSection_);
-    if (section == sections_.end()) {
+    // One search for the key in the section found at its selection; the
+    // checks below only tell what is missing.
+    if (!selectedKeys_) {
         result = selectedSectionValid();
         return nullptr;
     }
-    const auto field = section->second.find(key);
-    if (field == section->second.end()) {
+    const auto field = selectedKeys_->find(key);
+    if (field == selectedKeys_->end()) {
         result = fieldValid(key, mandatory);
         return nullptr;
     }
@@ -211,7 +228,7 @@ const std::string* INIReader::lookup(const std::string& key, int mandatory, Retu
 }
 
 ReturnCode INIReader::getString(const std::string& key, std::string& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -220,7 +237,7 @@ ReturnCode INIReader::getString(const std::string& key, std::string& out, int ma
 }
 
 ReturnCode INIReader::getFilePath(const std::string& key, std::string& out) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, 1, result);
     if (!value) return result;
@@ -230,7 +247,7 @@ ReturnCode INIReader::getFilePath(const std::string& key, std::string& out) cons
 
 ReturnCode INIReader::getStringList(const std::string& key, std::vector<std::string>& out, int mandatory,
                                     char separator) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -239,7 +256,7 @@ ReturnCode INIReader::getStringList(const std::string& key, std::vector<std::str
 }
 
 ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::string>& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -257,7 +274,7 @@ ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::
 template <typename T>
 ReturnCode INIReader::getPair(const std::string& key, T& first, T& second, int mandatory,
                               ReturnCode (*convert)(const std::string&, T&)) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     std::vector<std::string> pieces;
     ReturnCode result = getVectorStrList(key, pieces, mandatory);
     if (result != 0) return result;
@@ -279,7 +296,7 @@ ReturnCode INIReader::getVectorInt(const std::string& key, int& first, int& seco
 }
 
 ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -301,7 +318,7 @@ ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int manda
 }
 
 ReturnCode INIReader::getInt(const std::string& key, int& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -309,7 +326,7 @@ ReturnCode INIReader::getInt(const std::string& key, int& out, int mandatory) co
 }
 
 ReturnCode INIReader::getReal(const std::string& key, float& out, int /*flag*/) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, 0, result);
     if (!value) return result;
@@ -317,7 +334,7 @@ ReturnCode INIReader::getReal(const std::string& key, float& out, int /*flag*/) 
 }
 
 ReturnCode INIReader::getDouble(const std::string& key, double& out, int /*flag*/) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, 0, result);
     if (!value) return result;
@@ -325,7 +342,7 @@ ReturnCode INIReader::getDouble(const std::string& key, double& out, int /*flag*
 }
 
 ReturnCode INIReader::getBoolean(const std::string& key, int& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
@@ -346,7 +363,7 @@ ReturnCode INIReader::getBoolean(const std::string& key, int& out, int mandatory
 }
 
 ReturnCode INIReader::getIdList(const std::string& key, std::vector<znCharStr>& out, int mandatory) const {
-    const DataPlaceScope here(placeOf(key));
+    const DataPlaceScope here(keyPlace(key));
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;

@@ -131,6 +131,12 @@ private:
     const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
     void recordUsage();
     void noteKeyUsed(const std::string& key) const;
+    // placeOf(key) for a getter's own scope, held by the reader and assigned
+    // in place, so that reading a value allocates nothing for its place. A
+    // getter may call another only for the same key.
+    const DataPlace& keyPlace(const std::string& key) const;
+    // Selects name (empty: none) and finds its keys once for every getter.
+    void selectSection(const std::string& name);
     // Two comma-separated values of one kind, each read by convert.
     template <typename T>
     ReturnCode getPair(const std::string& key, T& first, T& second, int mandatory,
@@ -138,6 +144,8 @@ private:
 
     std::string fileName_;
     std::string selectedSection_;
+    const IniSection* selectedKeys_ = nullptr;  // in sections_, which never changes after the parse
+    mutable DataPlace keyPlace_;
     std::string requestedSection_;  // the last one asked for by name, even if missing
     uint32_t sectionIndex_ = 0;
     ReturnCode status_ = 0;

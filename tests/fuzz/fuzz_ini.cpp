@@ -48,11 +48,12 @@ void readEveryWay(const INIReader& reader, const std::string& key) {
     if (reader.getString(key, text, 0) == 0) INIReader::stringToIntList(text, numbers);
 }
 
-// Keys of the listed sections, which is all a written file can hold.
-IniSectionMap listedPart(const INIReader& reader) {
-    IniSectionMap part;
-    for (const std::string& name : reader.getSectionOrder()) part[name] = reader.getSections().at(name);
-    return part;
+// The keys of the listed sections, which is all a written file can hold,
+// are the same in both (whose section orders are the same).
+bool sameListedKeys(const INIReader& one, const INIReader& other) {
+    for (const std::string& name : one.getSectionOrder())
+        if (!(one.getSections().at(name) == other.getSections().at(name))) return false;
+    return true;
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto again = INIReader::fromText("written.ini", writer.buildText());
     require(again->getSectionOrder() == reader->getSectionOrder());
-    require(listedPart(*again) == listedPart(*reader));
+    require(sameListedKeys(*again, *reader));
 
     // The text helpers on the raw bytes.
     const std::string raw(input);
