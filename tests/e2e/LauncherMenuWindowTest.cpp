@@ -166,6 +166,7 @@ public:
     std::string errors() const { return readAll(errFile_); }
 
     void click(int x, int y) {
+        refreshWindow();
         shell("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
         std::this_thread::sleep_for(150ms);
         shell("xdotool mousemove --window " + window_ + " " + std::to_string(x + 1) + " " + std::to_string(y));
@@ -176,6 +177,7 @@ public:
     // Presses keys (xdotool names, e.g. "Down" or "shift+Tab") with the
     // keyboard focus on the window.
     void keys(const std::string& names) {
+        refreshWindow();
         shell("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool key --delay 120 " + names);
         std::this_thread::sleep_for(200ms);
     }
@@ -199,6 +201,13 @@ public:
     void findWindow() const {
         window_ = shell("xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1");
         while (!window_.empty() && (window_.back() == '\n' || window_.back() == '\r')) window_.pop_back();
+    }
+    // Input goes to the window visible now; the last one found is kept
+    // while none is.
+    void refreshWindow() const {
+        const std::string known = window_;
+        findWindow();
+        if (window_.empty()) window_ = known;
     }
     Screenshot screenshot(const std::string& keepAs = "") const {
         Screenshot shot = windowPixels(window_);
