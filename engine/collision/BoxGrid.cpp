@@ -54,6 +54,7 @@ void BoxGrid::build() {
     }
     if (regular == 0) {
         cellStart_.assign(1, 0);
+        spans_.assign(count, Span{-1, -1, -1, -1});
         for (size_t i = 0; i < count; ++i) loose_.push_back(static_cast<uint32_t>(i));
         return;
     }
@@ -145,17 +146,19 @@ void BoxGrid::query(const PlacedBox& box, size_t first, std::vector<uint32_t>& o
         } else {
             // A pair sharing several cells is taken only in the cell that
             // holds the top-left corner of its overlap: that corner lies
-            // inside both boxes, so the cell is in both ranges.
+            // inside both boxes, so the cell is in both ranges. The mapping
+            // to cells is monotonic, so that cell is the larger of the two
+            // boxes' first column and first row: whole numbers compared
+            // before any coordinate.
             for (int r = r0; r <= r1; ++r) {
                 for (int c = c0; c <= c1; ++c) {
                     const size_t cell = static_cast<size_t>(r) * columns_ + c;
                     for (uint32_t k = cellStart_[cell], end = cellStart_[cell + 1]; k < end; ++k) {
                         const uint32_t i = cellItems_[k];
                         if (i < first) continue;
-                        const PlacedBox& other = boxes_[i];
-                        if (!boxesOverlap(box, other)) continue;
-                        if (column(std::max(box.left, other.left)) != c || row(std::max(box.top, other.top)) != r) continue;
-                        out.push_back(i);
+                        const Span& span = spans_[i];
+                        if (std::max(c0, span.column0) != c || std::max(r0, span.row0) != r) continue;
+                        if (boxesOverlap(box, boxes_[i])) out.push_back(i);
                     }
                 }
             }
@@ -169,4 +172,52 @@ void BoxGrid::query(const PlacedBox& box, size_t first, std::vector<uint32_t>& o
         if (before > 0 && out.size() > before) sorted = false;
     }
     if (!sorted) std::sort(out.begin(), out.end());
+}
+
+void BoxGrid::findPairs() {
+    const size_t count = boxes_.size();
+    pairs_.clear();
+    // Boxes in a cell are ascending; a pair sharing several cells counts in
+    // the one holding the top-left corner of its overlap (see query).
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    for (size_t cell = 0; cell < cells && columns_ > 0; ++cell) {
+        const int c = static_cast<int>(cell % static_cast<size_t>(columns_));
+        const int r = static_cast<int>(cell / static_cast<size_t>(columns_));
+        const uint32_t start = cellStart_[cell], end = cellStart_[cell + 1];
+        for (uint32_t p = start; p < end; ++p) {
+            const uint32_t a = cellItems_[p];
+            const Span& spanA = spans_[a];
+            const PlacedBox& boxA = boxes_[a];
+            for (uint32_t q = p + 1; q < end; ++q) {
+                const uint32_t b = cellItems_[q];
+                const Span& spanB = spans_[b];
+                if (std::max(spanA.column0, spanB.column0) != c || std::max(spanA.row0, spanB.row0) != r) continue;
+                if (boxesOverlap(boxA, boxes_[b])) pairs_.emplace_back(a, b);
+            }
+        }
+    }
+    // Loose boxes against every box; a pair of two loose boxes once.
+    for (size_t k = 0; k < loose_.size(); ++k) {
+        const uint32_t l = loose_[k];
+        for (size_t i = 0; i < count; ++i) {
+            if (i == l || (spans_[i].column0 < 0 && i < l)) continue;
+            if (boxesOverlap(boxes_[l], boxes_[i]))
+                pairs_.emplace_back(std::min<uint32_t>(l, static_cast<uint32_t>(i)), std::max<uint32_t>(l, static_cast<uint32_t>(i)));
+        }
+    }
+    // Grouped by the first box, each group ascending.
+    partnerStart_.assign(count + 1, 0);
+    for (const auto& [a, b] : pairs_) ++partnerStart_[a + 1];
+    for (size_t i = 0; i < count; ++i) partnerStart_[i + 1] += partnerStart_[i];
+    partners_.resize(pairs_.size());
+    std::vector<uint32_t>& fill = scratchFill_;
+    fill.assign(partnerStart_.begin(), partnerStart_.end() - 1);
+    for (const auto& [a, b] : pairs_) partners_[fill[a]++] = b;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t* first = partners_.data() + partnerStart_[i];
+        uint32_t* last = partners_.data() + partnerStart_[i + 1];
+        // Short runs: insertion sort.
+        for (uint32_t* at = first + 1; at < last; ++at)
+            for (uint32_t* j = at; j > first && j[-1] > j[0]; --j) std::swap(j[-1], j[0]);
+    }
 }

@@ -5,6 +5,7 @@
 // a walk over every box would, only without the ones that cannot hit.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct PlacedBox {
@@ -27,6 +28,21 @@ public:
 
     size_t size() const { return boxes_.size(); }
 
+    // Every overlapping pair among the built boxes at once, for a caller that
+    // will ask about each box against the ones after it: each cell's boxes
+    // are compared with each other once, instead of once from each side.
+    // After it, partnersAfter(a) is what query(box a, a + 1) would give.
+    void findPairs();
+    struct Range {
+        const uint32_t* first;
+        const uint32_t* last;
+        const uint32_t* begin() const { return first; }
+        const uint32_t* end() const { return last; }
+    };
+    Range partnersAfter(size_t a) const {
+        return Range{partners_.data() + partnerStart_[a], partners_.data() + partnerStart_[a + 1]};
+    }
+
 private:
     int column(float x) const;
     int row(float y) const;
@@ -44,6 +60,12 @@ private:
         int32_t column0, row0, column1, row1;
     };
     std::vector<Span> spans_;
+    // findPairs: box a's later partners are partners_[partnerStart_[a] ..
+    // partnerStart_[a + 1]), ascending.
+    std::vector<uint32_t> partnerStart_;
+    std::vector<uint32_t> partners_;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // scratch
+    std::vector<uint32_t> scratchFill_;
     float originX_ = 0.0f, originY_ = 0.0f;
     float perCell_ = 1.0f;  // 1 / cell size
     float limitX_ = 0.0f, limitY_ = 0.0f;  // far edge of the gridded boxes

@@ -89,6 +89,7 @@ ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sc
         snapshot.infos.push_back(info);
     }
     snapshot.gridded = snapshot.entries.size() >= kGridFrom;
+    snapshot.paired = false;
     if (snapshot.gridded) {
         snapshot.grid.clear();
         for (const Entry& entry : snapshot.entries) snapshot.grid.add(PlacedBox{entry.left, entry.top, entry.right, entry.bottom});
@@ -141,7 +142,17 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
 
         Snapshot& snapshotB = snapshotOf(j, *sceneB);
         const size_t first = (j == sceneIndexA) ? entryA + 1 : 0;
-        if (snapshotB.gridded) {
+        if (snapshotB.gridded && j == sceneIndexA) {
+            // A scene against itself: every overlapping pair found at once,
+            // each object's later partners in index order, as a walk over
+            // all would meet them.
+            if (!snapshotB.paired) {
+                snapshotB.grid.findPairs();
+                snapshotB.paired = true;
+            }
+            for (uint32_t b : snapshotB.grid.partnersAfter(entryA))
+                testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
+        } else if (snapshotB.gridded) {
             // Only overlapping objects can hit; the grid hands them over in
             // index order, so hooks run in the order of a walk over all.
             const Entry& a = snapshotA.entries[entryA];

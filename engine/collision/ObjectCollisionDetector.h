@@ -61,6 +61,7 @@ private:
         // The entries' boxes, gridded when the scene has enough of them to
         // make the grid pay.
         bool gridded = false;
+        bool paired = false;  // the grid's pairs found, for the scene against itself
         BoxGrid grid;
     };
 
