@@ -32,12 +32,11 @@ int BoxGrid::row(float y) const {
     return static_cast<int>(f);
 }
 
-void BoxGrid::build() {
-    const size_t count = boxes_.size();
-    loose_.clear();
-    cellItems_.clear();
+// The grid's cells for the boxes added: origin, cell side and counts.
+// False when no box is regular (no cells then).
+bool BoxGrid::layOut() {
+    laidOut_ = true;
     columns_ = rows_ = 0;
-
     double minX = 0, minY = 0, maxX = 0, maxY = 0, sumW = 0, sumH = 0;
     size_t regular = 0;
     for (const PlacedBox& box : boxes_) {
@@ -52,12 +51,7 @@ void BoxGrid::build() {
         sumH += double(box.bottom) - box.top;
         ++regular;
     }
-    if (regular == 0) {
-        cellStart_.assign(1, 0);
-        spans_.assign(count, Span{-1, -1, -1, -1});
-        for (size_t i = 0; i < count; ++i) loose_.push_back(static_cast<uint32_t>(i));
-        return;
-    }
+    if (regular == 0) return false;
 
     // Cells no smaller than the mean box nor than the area per box: most
     // boxes then sit in one to four cells and a cell holds a handful of
@@ -81,6 +75,19 @@ void BoxGrid::build() {
     limitX_ = static_cast<float>(maxX);
     limitY_ = static_cast<float>(maxY);
     perCell_ = static_cast<float>(1.0 / cell);
+    return true;
+}
+
+void BoxGrid::build() {
+    const size_t count = boxes_.size();
+    loose_.clear();
+    cellItems_.clear();
+    if (!layOut()) {
+        cellStart_.assign(1, 0);
+        spans_.assign(count, Span{-1, -1, -1, -1});
+        for (size_t i = 0; i < count; ++i) loose_.push_back(static_cast<uint32_t>(i));
+        return;
+    }
 
     // Counting sort into the cells; filling from the last box down leaves
     // every cell in ascending order.
@@ -177,32 +184,67 @@ void BoxGrid::query(const PlacedBox& box, size_t first, std::vector<uint32_t>& o
 void BoxGrid::findPairs() {
     const size_t count = boxes_.size();
     pairs_.clear();
-    // Boxes in a cell are ascending; a pair sharing several cells counts in
-    // the one holding the top-left corner of its overlap (see query).
+    wide_.clear();
+    if (!laidOut_) layOut();
+    // Each box reaching over at most two cells each way goes into the one
+    // cell holding its top-left corner. Two such boxes that overlap have
+    // corner cells that are the same or neighbours (the cell mapping is
+    // monotonic, so b.left < a.right puts b's column at most one past a's),
+    // so each cell is compared with itself and with four of its eight
+    // neighbours (the other four compare with it). Wider boxes, and
+    // irregular ones, are compared with every box.
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    for (size_t cell = 0; cell < cells && columns_ > 0; ++cell) {
-        const int c = static_cast<int>(cell % static_cast<size_t>(columns_));
-        const int r = static_cast<int>(cell / static_cast<size_t>(columns_));
-        const uint32_t start = cellStart_[cell], end = cellStart_[cell + 1];
-        for (uint32_t p = start; p < end; ++p) {
-            const uint32_t a = cellItems_[p];
-            const Span& spanA = spans_[a];
-            const PlacedBox& boxA = boxes_[a];
-            for (uint32_t q = p + 1; q < end; ++q) {
-                const uint32_t b = cellItems_[q];
-                const Span& spanB = spans_[b];
-                if (std::max(spanA.column0, spanB.column0) != c || std::max(spanA.row0, spanB.row0) != r) continue;
-                if (boxesOverlap(boxA, boxes_[b])) pairs_.emplace_back(a, b);
-            }
+    cornerStart_.assign(cells + 1, 0);
+    cornerCell_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const PlacedBox& box = boxes_[i];
+        if (cells == 0 || !isRegular(box) || column(box.right) - column(box.left) > 1 || row(box.bottom) - row(box.top) > 1) {
+            cornerCell_[i] = UINT32_MAX;
+            wide_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        const uint32_t cell = static_cast<uint32_t>(row(box.top)) * static_cast<uint32_t>(columns_) + static_cast<uint32_t>(column(box.left));
+        cornerCell_[i] = cell;
+        ++cornerStart_[cell];
+    }
+    uint32_t total = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        total += cornerStart_[c];
+        cornerStart_[c] = total;
+    }
+    cornerStart_[cells] = total;
+    cornerItems_.resize(total);
+    for (size_t i = count; i-- > 0;)
+        if (cornerCell_[i] != UINT32_MAX) cornerItems_[--cornerStart_[cornerCell_[i]]] = static_cast<uint32_t>(i);
+
+    const auto pairUp = [this](uint32_t a, uint32_t b) {
+        if (boxesOverlap(boxes_[a], boxes_[b])) pairs_.emplace_back(std::min(a, b), std::max(a, b));
+    };
+    for (int r = 0; r < rows_; ++r) {
+        for (int c = 0; c < columns_; ++c) {
+            const size_t cell = static_cast<size_t>(r) * columns_ + c;
+            const uint32_t start = cornerStart_[cell], end = cornerStart_[cell + 1];
+            if (start == end) continue;
+            for (uint32_t p = start; p < end; ++p)
+                for (uint32_t q = p + 1; q < end; ++q) pairUp(cornerItems_[p], cornerItems_[q]);
+            const auto withCell = [&](int nc, int nr) {
+                if (nc < 0 || nc >= columns_ || nr >= rows_) return;
+                const size_t other = static_cast<size_t>(nr) * columns_ + nc;
+                for (uint32_t p = start; p < end; ++p)
+                    for (uint32_t q = cornerStart_[other], last = cornerStart_[other + 1]; q < last; ++q)
+                        pairUp(cornerItems_[p], cornerItems_[q]);
+            };
+            withCell(c + 1, r);
+            withCell(c - 1, r + 1);
+            withCell(c, r + 1);
+            withCell(c + 1, r + 1);
         }
     }
-    // Loose boxes against every box; a pair of two loose boxes once.
-    for (size_t k = 0; k < loose_.size(); ++k) {
-        const uint32_t l = loose_[k];
+    // Wide boxes against every box; two wide boxes once.
+    for (const uint32_t w : wide_) {
         for (size_t i = 0; i < count; ++i) {
-            if (i == l || (spans_[i].column0 < 0 && i < l)) continue;
-            if (boxesOverlap(boxes_[l], boxes_[i]))
-                pairs_.emplace_back(std::min<uint32_t>(l, static_cast<uint32_t>(i)), std::max<uint32_t>(l, static_cast<uint32_t>(i)));
+            if (i == w || (cornerCell_[i] == UINT32_MAX && i < w)) continue;
+            pairUp(w, static_cast<uint32_t>(i));
         }
     }
     // Grouped by the first box, each group ascending.
@@ -210,9 +252,8 @@ void BoxGrid::findPairs() {
     for (const auto& [a, b] : pairs_) ++partnerStart_[a + 1];
     for (size_t i = 0; i < count; ++i) partnerStart_[i + 1] += partnerStart_[i];
     partners_.resize(pairs_.size());
-    std::vector<uint32_t>& fill = scratchFill_;
-    fill.assign(partnerStart_.begin(), partnerStart_.end() - 1);
-    for (const auto& [a, b] : pairs_) partners_[fill[a]++] = b;
+    scratchFill_.assign(partnerStart_.begin(), partnerStart_.end() - 1);
+    for (const auto& [a, b] : pairs_) partners_[scratchFill_[a]++] = b;
     for (size_t i = 0; i < count; ++i) {
         uint32_t* first = partners_.data() + partnerStart_[i];
         uint32_t* last = partners_.data() + partnerStart_[i + 1];

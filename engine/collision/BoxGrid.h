@@ -20,10 +20,14 @@ inline bool boxesOverlap(const PlacedBox& a, const PlacedBox& b) {
 class BoxGrid {
 public:
     // Fill with clear and add (box i is the i-th added), then build.
-    void clear() { boxes_.clear(); }
+    void clear() {
+        boxes_.clear();
+        laidOut_ = false;
+    }
     void add(const PlacedBox& box) { boxes_.push_back(box); }
     void build();
     // Indices (>= `first`) of the built boxes that overlap `box`, ascending.
+    // Needs build(); findPairs() does not.
     void query(const PlacedBox& box, size_t first, std::vector<uint32_t>& out) const;
 
     size_t size() const { return boxes_.size(); }
@@ -44,6 +48,7 @@ public:
     }
 
 private:
+    bool layOut();
     int column(float x) const;
     int row(float y) const;
 
@@ -66,6 +71,13 @@ private:
     std::vector<uint32_t> partners_;
     std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // scratch
     std::vector<uint32_t> scratchFill_;
+    // findPairs: each box's top-left cell (UINT32_MAX: a wide box) and the
+    // cells' boxes, ascending; wide boxes are compared with all.
+    std::vector<uint32_t> cornerCell_;
+    std::vector<uint32_t> cornerStart_;
+    std::vector<uint32_t> cornerItems_;
+    std::vector<uint32_t> wide_;
+    bool laidOut_ = false;
     float originX_ = 0.0f, originY_ = 0.0f;
     float perCell_ = 1.0f;  // 1 / cell size
     float limitX_ = 0.0f, limitY_ = 0.0f;  // far edge of the gridded boxes

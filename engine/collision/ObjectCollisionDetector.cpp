@@ -90,10 +90,10 @@ ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sc
     }
     snapshot.gridded = snapshot.entries.size() >= kGridFrom;
     snapshot.paired = false;
+    snapshot.queryable = false;
     if (snapshot.gridded) {
         snapshot.grid.clear();
         for (const Entry& entry : snapshot.entries) snapshot.grid.add(PlacedBox{entry.left, entry.top, entry.right, entry.bottom});
-        snapshot.grid.build();
     }
     return snapshot;
 }
@@ -155,6 +155,10 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
         } else if (snapshotB.gridded) {
             // Only overlapping objects can hit; the grid hands them over in
             // index order, so hooks run in the order of a walk over all.
+            if (!snapshotB.queryable) {
+                snapshotB.grid.build();
+                snapshotB.queryable = true;
+            }
             const Entry& a = snapshotA.entries[entryA];
             snapshotB.grid.query(PlacedBox{a.left, a.top, a.right, a.bottom}, first, candidates_);
             for (uint32_t b : candidates_) testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);

@@ -61,7 +61,10 @@ private:
         // The entries' boxes, gridded when the scene has enough of them to
         // make the grid pay.
         bool gridded = false;
-        bool paired = false;  // the grid's pairs found, for the scene against itself
+        // The grid is built for queries, and its pairs found for the scene
+        // against itself, when first needed.
+        bool queryable = false;
+        bool paired = false;
         BoxGrid grid;
     };
 
