@@ -146,17 +146,19 @@ struct MediaTree {
     std::string fontFile;
 };
 
-// Fresh registries, as at start-up.
+// Fresh registries, as at start-up. The audio device stays open across
+// engines (closing it waits for the audio thread's next wake-up, about a
+// second per engine with the dummy driver); its sound registry is emptied.
 struct Engine {
     explicit Engine(SDL_Renderer* renderer) {
         LoadedFiles::init();
         SpriteManager::createManager()->initialize(renderer);
-        AudioManager::createManager()->initialize();
+        if (!AudioManager::getInstance()) AudioManager::createManager()->initialize();
         FontManager::createManager()->setRenderer(renderer);
     }
     ~Engine() {
         FontManager::destroyManager();
-        AudioManager::destroyManager();
+        if (AudioManager* audio = AudioManager::getInstance(); audio && audio->isInitialized()) audio->destroyAllSounds(1);
         SpriteManager::destroyManager();
         LoadedFiles::destroy();
     }
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
         tree = &media;
         screen = &renderer;
         benchmark::RunSpecifiedBenchmarks();
+        AudioManager::destroyManager();
         tree = nullptr;
         screen = nullptr;
     }
