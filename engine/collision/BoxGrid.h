@@ -19,7 +19,8 @@ inline bool boxesOverlap(const PlacedBox& a, const PlacedBox& b) {
 
 class BoxGrid {
 public:
-    // Fill with clear and add (box i is the i-th added), then build.
+    // Fill with clear and add (box i is the i-th added), then build for
+    // queries or findPairs for pairs (or both).
     void clear() {
         boxes_.clear();
         laidOut_ = false;
@@ -32,10 +33,10 @@ public:
 
     size_t size() const { return boxes_.size(); }
 
-    // Every overlapping pair among the built boxes at once, for a caller that
-    // will ask about each box against the ones after it: each cell's boxes
-    // are compared with each other once, instead of once from each side.
-    // After it, partnersAfter(a) is what query(box a, a + 1) would give.
+    // Every overlapping pair among the added boxes at once, for a caller that
+    // will ask about each box against the ones after it: each pair of nearby
+    // boxes is compared once, instead of once from each side. After it,
+    // partnersAfter(a) is what query(box a, a + 1) would give.
     void findPairs();
     struct Range {
         const uint32_t* first;
@@ -60,7 +61,7 @@ private:
     // Cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]), ascending.
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
-    // Scratch for the build: each gridded box's cell range.
+    // Each gridded box's cell range (from build).
     struct Span {
         int32_t column0, row0, column1, row1;
     };
