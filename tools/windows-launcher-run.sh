@@ -132,16 +132,29 @@ cp "$driver" "$OUT/share/launcher-driver.exe"
 # The first picture as the native build draws it, for comparison (the
 # Hungarian menu when the data has one), with SDL's software renderer as in
 # the guest, so that scaled sprites are filtered the same way.
+# A reference that could not be made is a failed check, not a comparison
+# left out (one went missing once on a loaded machine, and nothing said
+# so). One more try first, and the reason is shown.
+host_checks=()
+native_shot() {  # OUT_BMP SCREEN [TG_DISPLAY_SCALE]
+  local out=$1 screen=$2 scale=${3:-} try
+  for try in 1 2; do
+    env SDL_RENDER_DRIVER=software ${scale:+TG_DISPLAY_SCALE=$scale} xvfb-run -a -s "-screen 0 ${screen}x24" \
+      python3 "$ROOT/tools/native-launcher-shot.py" "$OUT/native/tg-launcher" "$OUT/native" "$out" 2>&1 |
+      sed 's/^/native shot: /' | tail -3
+    [ -s "$out" ] && return 0
+    log "no native reference picture $(basename "$out") (try $try)"
+  done
+  host_checks+=("FAIL native reference picture $(basename "$out") could not be made")
+}
 native="$ROOT/build/default/launcher/tg-launcher"
 if [ -x "$native" ] && command -v python3 >/dev/null && command -v xvfb-run >/dev/null; then
   mkdir -p "$OUT/native"
   ln -s "$APP/resources" "$OUT/native/resources"
   cp "$native" "$OUT/native/"
-  SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$ROOT/tools/native-launcher-shot.py" \
-    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start.bmp" 2>&1 | grep -E '^figure:|native' || true
+  native_shot "$OUT/share/native-start.bmp" 1280x1024
   # The same at 1.5 times, drawn at that size: the reference for 150 %.
-  SDL_RENDER_DRIVER=software TG_DISPLAY_SCALE=1.5 xvfb-run -a -s "-screen 0 1920x1200x24" python3 "$ROOT/tools/native-launcher-shot.py" \
-    "$OUT/native/tg-launcher" "$OUT/native" "$OUT/share/native-start-150.bmp" 2>&1 | grep -E '^figure:|native' || true
+  native_shot "$OUT/share/native-start-150.bmp" 1920x1200 1.5
 fi
 
 # At 150 % the window opens 1.5 times its configured size.
@@ -226,6 +239,10 @@ fi
 [ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
 grep -E '^(ok|FAIL|figure:) |^at 150' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
+if [ "${#host_checks[@]}" -gt 0 ]; then
+  printf '%s\n' "${host_checks[@]}" | tee -a "$OUT/checks"
+  exit 1
+fi
 for shot in "$OUT/share/app"/*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done

@@ -98,6 +98,7 @@ int MainLoop::platformSetup() {
     if (!initSDL()) return MAINLOOP_PLATFORM_START_FAILED;
     if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
     if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
+    SDL_ShowWindow(window_);
     // Once, before any text or target is made at it.
     RenderScale::setOutputScale(DisplayScale::measure(window_, renderer_, windowFactor_));
     logMessage(LOG_TRACE, "MainLoop::platformSetup", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
@@ -129,8 +130,12 @@ int MainLoop::createGameWindow() {
         window_ = nullptr;
     }
     MainConfig& c = config();
+    // Hidden until its renderer exists: making a renderer can replace the
+    // window (SDL re-creates it for OpenGL, also behind the software
+    // renderer's window texture), and a shown window would appear, vanish
+    // and appear again.
     const uint32_t flags =
-        SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN);
+        SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
     // A full screen keeps the configured mode.
     windowFactor_ = c.fullscreen ? 1.0f : DisplayScale::requestedFactor();
     const auto scaled = [this](int side) { return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_)); };
