@@ -141,7 +141,7 @@ native_shot() {  # OUT_BMP SCREEN [TG_DISPLAY_SCALE]
   for try in 1 2; do
     env SDL_RENDER_DRIVER=software ${scale:+TG_DISPLAY_SCALE=$scale} xvfb-run -a -s "-screen 0 ${screen}x24" \
       python3 "$ROOT/tools/native-launcher-shot.py" "$OUT/native/tg-launcher" "$OUT/native" "$out" 2>&1 |
-      sed 's/^/native shot: /' | tail -3
+      sed 's/^/native shot: /' | tail -8
     [ -s "$out" ] && return 0
     log "no native reference picture $(basename "$out") (try $try)"
   done
