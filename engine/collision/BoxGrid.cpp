@@ -14,6 +14,19 @@ bool isRegular(const PlacedBox& box) {
            box.left <= box.right && box.top <= box.bottom;
 }
 
+// Counting sort, middle step: per-slot counts in starts[0 .. slots) become
+// running ends, starts[slots] the total; filling each slot from its end down
+// then leaves starts[k] at slot k's first entry.
+uint32_t countsToEnds(std::vector<uint32_t>& starts, size_t slots) {
+    uint32_t total = 0;
+    for (size_t k = 0; k < slots; ++k) {
+        total += starts[k];
+        starts[k] = total;
+    }
+    starts[slots] = total;
+    return total;
+}
+
 }  // namespace
 
 // Clamped to the grid, so that boxes reaching outside it meet the edge
@@ -111,13 +124,7 @@ void BoxGrid::build() {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r) * columns_ + c];
     }
-    uint32_t total = 0;
-    for (size_t c = 0; c < cells; ++c) {
-        total += cellStart_[c];
-        cellStart_[c] = total;
-    }
-    cellStart_[cells] = total;
-    cellItems_.resize(total);
+    cellItems_.resize(countsToEnds(cellStart_, cells));
     for (size_t i = count; i-- > 0;) {
         const Span& span = spans_[i];
         if (span.column0 < 0) continue;
@@ -207,13 +214,7 @@ void BoxGrid::findPairs() {
         cornerCell_[i] = cell;
         ++cornerStart_[cell];
     }
-    uint32_t total = 0;
-    for (size_t c = 0; c < cells; ++c) {
-        total += cornerStart_[c];
-        cornerStart_[c] = total;
-    }
-    cornerStart_[cells] = total;
-    cornerItems_.resize(total);
+    cornerItems_.resize(countsToEnds(cornerStart_, cells));
     for (size_t i = count; i-- > 0;)
         if (cornerCell_[i] != UINT32_MAX) cornerItems_[--cornerStart_[cornerCell_[i]]] = static_cast<uint32_t>(i);
 
@@ -249,11 +250,9 @@ void BoxGrid::findPairs() {
     }
     // Grouped by the first box, each group ascending.
     partnerStart_.assign(count + 1, 0);
-    for (const auto& [a, b] : pairs_) ++partnerStart_[a + 1];
-    for (size_t i = 0; i < count; ++i) partnerStart_[i + 1] += partnerStart_[i];
-    partners_.resize(pairs_.size());
-    scratchFill_.assign(partnerStart_.begin(), partnerStart_.end() - 1);
-    for (const auto& [a, b] : pairs_) partners_[scratchFill_[a]++] = b;
+    for (const auto& [a, b] : pairs_) ++partnerStart_[a];
+    partners_.resize(countsToEnds(partnerStart_, count));
+    for (const auto& [a, b] : pairs_) partners_[--partnerStart_[a]] = b;
     for (size_t i = 0; i < count; ++i) {
         uint32_t* first = partners_.data() + partnerStart_[i];
         uint32_t* last = partners_.data() + partnerStart_[i + 1];

@@ -71,7 +71,6 @@ private:
     std::vector<uint32_t> partnerStart_;
     std::vector<uint32_t> partners_;
     std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // scratch
-    std::vector<uint32_t> scratchFill_;
     // findPairs: each box's top-left cell (UINT32_MAX: a wide box) and the
     // cells' boxes, ascending; wide boxes are compared with all.
     std::vector<uint32_t> cornerCell_;
