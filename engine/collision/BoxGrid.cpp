@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // A box spanning more cells than this is compared with every query instead
 // of being copied into all of them.
 constexpr int kMostCellsPerBox = 16;
-
-bool isRegular(const PlacedBox& box) {
-    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom) &&
-           box.left <= box.right && box.top <= box.bottom;
-}
 
 // Counting sort, middle step: per-slot counts in starts[0 .. slots) become
 // running ends, starts[slots] the total; filling each slot from its end down
@@ -31,48 +27,70 @@ uint32_t countsToEnds(std::vector<uint32_t>& starts, size_t slots) {
 
 // Clamped to the grid, so that boxes reaching outside it meet the edge
 // cells; rounding keeps the mapping monotonic, which is all the queries need.
+// Written as selects (NaN counts as 0) so that the compiler makes no
+// branches of them.
 int BoxGrid::column(float x) const {
-    const float f = (x - originX_) * perCell_;
-    if (!(f >= 0.0f)) return 0;
-    if (f >= static_cast<float>(columns_)) return columns_ - 1;
+    float f = (x - originX_) * perCell_;
+    f = f > 0.0f ? f : 0.0f;
+    f = f < lastColumn_ ? f : lastColumn_;
     return static_cast<int>(f);
 }
 
 int BoxGrid::row(float y) const {
-    const float f = (y - originY_) * perCell_;
-    if (!(f >= 0.0f)) return 0;
-    if (f >= static_cast<float>(rows_)) return rows_ - 1;
+    float f = (y - originY_) * perCell_;
+    f = f > 0.0f ? f : 0.0f;
+    f = f < lastRow_ ? f : lastRow_;
     return static_cast<int>(f);
 }
+
 
 // The grid's cells for the boxes added: origin, cell side and counts.
 // False when no box is regular (no cells then).
 bool BoxGrid::layOut() {
     laidOut_ = true;
     columns_ = rows_ = 0;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0, sumW = 0, sumH = 0;
-    size_t regular = 0;
-    for (const PlacedBox& box : boxes_) {
-        if (!isRegular(box)) continue;
-        if (regular == 0) {
-            minX = box.left, minY = box.top, maxX = box.right, maxY = box.bottom;
-        } else {
-            minX = std::min(minX, double(box.left)), minY = std::min(minY, double(box.top));
-            maxX = std::max(maxX, double(box.right)), maxY = std::max(maxY, double(box.bottom));
-        }
-        sumW += double(box.right) - box.left;
-        sumH += double(box.bottom) - box.top;
-        ++regular;
-    }
+    const size_t regular = boxes_.size() - irregular_;
     if (regular == 0) return false;
+    // Gathered in four lanes, so that each step need not wait for the one
+    // before it.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float minXs[4] = {kInf, kInf, kInf, kInf}, minYs[4] = {kInf, kInf, kInf, kInf};
+    float maxXs[4] = {-kInf, -kInf, -kInf, -kInf}, maxYs[4] = {-kInf, -kInf, -kInf, -kInf};
+    double sumsW[4] = {}, sumsH[4] = {};
+    const auto gather = [&](size_t lane, const PlacedBox& box) {
+        minXs[lane] = std::min(minXs[lane], box.left), minYs[lane] = std::min(minYs[lane], box.top);
+        maxXs[lane] = std::max(maxXs[lane], box.right), maxYs[lane] = std::max(maxYs[lane], box.bottom);
+        sumsW[lane] += double(box.right) - box.left;
+        sumsH[lane] += double(box.bottom) - box.top;
+    };
+    const size_t count = boxes_.size();
+    if (irregular_ == 0) {
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            gather(0, boxes_[i]);
+            gather(1, boxes_[i + 1]);
+            gather(2, boxes_[i + 2]);
+            gather(3, boxes_[i + 3]);
+        }
+        for (; i < count; ++i) gather(0, boxes_[i]);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            if (isRegular(boxes_[i])) gather(i % 4, boxes_[i]);
+    }
+    const double minX = std::min(std::min(minXs[0], minXs[1]), std::min(minXs[2], minXs[3]));
+    const double minY = std::min(std::min(minYs[0], minYs[1]), std::min(minYs[2], minYs[3]));
+    const double maxX = std::max(std::max(maxXs[0], maxXs[1]), std::max(maxXs[2], maxXs[3]));
+    const double maxY = std::max(std::max(maxYs[0], maxYs[1]), std::max(maxYs[2], maxYs[3]));
+    const double sumW = (sumsW[0] + sumsW[1]) + (sumsW[2] + sumsW[3]);
+    const double sumH = (sumsH[0] + sumsH[1]) + (sumsH[2] + sumsH[3]);
 
-    // Cells no smaller than the mean box nor than the area per box: most
-    // boxes then sit in one to four cells and a cell holds a handful of
-    // boxes, whether the scene is crowded or sparse (measured against twice
-    // the mean box, which was slower).
+    // Cells the size of the mean box: most boxes then sit in one to four
+    // cells, and a box meets few others that it does not overlap. A sparse
+    // scene gets larger cells from the cap on their number below. (Measured
+    // against cells no smaller than the area per box, which made more
+    // comparisons, and against twice the mean box, which was slower.)
     const double width = maxX - minX, height = maxY - minY;
-    double cell = std::max({sumW / double(regular), sumH / double(regular),
-                            std::sqrt(width * height / double(regular)), 1e-3});
+    double cell = std::max({sumW / double(regular), sumH / double(regular), 1e-3});
     const double mostCells = 2.0 * double(regular) + 64.0;
     for (;;) {
         const double columns = std::floor(width / cell) + 1.0, rows = std::floor(height / cell) + 1.0;
@@ -88,6 +106,8 @@ bool BoxGrid::layOut() {
     limitX_ = static_cast<float>(maxX);
     limitY_ = static_cast<float>(maxY);
     perCell_ = static_cast<float>(1.0 / cell);
+    lastColumn_ = static_cast<float>(columns_ - 1);
+    lastRow_ = static_cast<float>(rows_ - 1);
     return true;
 }
 
@@ -190,7 +210,6 @@ void BoxGrid::query(const PlacedBox& box, size_t first, std::vector<uint32_t>& o
 
 void BoxGrid::findPairs() {
     const size_t count = boxes_.size();
-    pairs_.clear();
     wide_.clear();
     if (!laidOut_) layOut();
     // Each box reaching over at most two cells each way goes into the one
@@ -205,47 +224,59 @@ void BoxGrid::findPairs() {
     cornerCell_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const PlacedBox& box = boxes_[i];
-        if (cells == 0 || !isRegular(box) || column(box.right) - column(box.left) > 1 || row(box.bottom) - row(box.top) > 1) {
+        const int c0 = column(box.left), r0 = row(box.top);
+        if (cells == 0 || (irregular_ != 0 && !isRegular(box)) || column(box.right) - c0 > 1 || row(box.bottom) - r0 > 1) {
             cornerCell_[i] = UINT32_MAX;
             wide_.push_back(static_cast<uint32_t>(i));
             continue;
         }
-        const uint32_t cell = static_cast<uint32_t>(row(box.top)) * static_cast<uint32_t>(columns_) + static_cast<uint32_t>(column(box.left));
+        const uint32_t cell = static_cast<uint32_t>(r0) * static_cast<uint32_t>(columns_) + static_cast<uint32_t>(c0);
         cornerCell_[i] = cell;
         ++cornerStart_[cell];
     }
+    // The cells' boxes side by side, so that the comparisons read memory in
+    // order.
     cornerItems_.resize(countsToEnds(cornerStart_, cells));
-    for (size_t i = count; i-- > 0;)
-        if (cornerCell_[i] != UINT32_MAX) cornerItems_[--cornerStart_[cornerCell_[i]]] = static_cast<uint32_t>(i);
+    cornerBoxes_.resize(cornerItems_.size());
+    for (size_t i = count; i-- > 0;) {
+        if (cornerCell_[i] == UINT32_MAX) continue;
+        const uint32_t at = --cornerStart_[cornerCell_[i]];
+        cornerItems_[at] = static_cast<uint32_t>(i);
+        cornerBoxes_[at] = boxes_[i];
+    }
 
-    const auto pairUp = [this](uint32_t a, uint32_t b) {
-        if (boxesOverlap(boxes_[a], boxes_[b])) pairs_.emplace_back(std::min(a, b), std::max(a, b));
+    pairs_.clear();
+    const auto compare = [this](uint32_t p, uint32_t q) {
+        if (!boxesOverlap(cornerBoxes_[p], cornerBoxes_[q])) return;
+        const uint32_t a = cornerItems_[p], b = cornerItems_[q];
+        pairs_.emplace_back(std::min(a, b), std::max(a, b));
     };
     for (int r = 0; r < rows_; ++r) {
+        const size_t rowStart = static_cast<size_t>(r) * columns_;
+        const bool rowBelow = r + 1 < rows_;
         for (int c = 0; c < columns_; ++c) {
-            const size_t cell = static_cast<size_t>(r) * columns_ + c;
+            const size_t cell = rowStart + c;
             const uint32_t start = cornerStart_[cell], end = cornerStart_[cell + 1];
             if (start == end) continue;
+            // The cell with itself, then with its right neighbour: the
+            // neighbour's boxes follow the cell's own.
+            const uint32_t rightEnd = c + 1 < columns_ ? cornerStart_[cell + 2] : end;
             for (uint32_t p = start; p < end; ++p)
-                for (uint32_t q = p + 1; q < end; ++q) pairUp(cornerItems_[p], cornerItems_[q]);
-            const auto withCell = [&](int nc, int nr) {
-                if (nc < 0 || nc >= columns_ || nr >= rows_) return;
-                const size_t other = static_cast<size_t>(nr) * columns_ + nc;
-                for (uint32_t p = start; p < end; ++p)
-                    for (uint32_t q = cornerStart_[other], last = cornerStart_[other + 1]; q < last; ++q)
-                        pairUp(cornerItems_[p], cornerItems_[q]);
-            };
-            withCell(c + 1, r);
-            withCell(c - 1, r + 1);
-            withCell(c, r + 1);
-            withCell(c + 1, r + 1);
+                for (uint32_t q = p + 1; q < rightEnd; ++q) compare(p, q);
+            if (!rowBelow) continue;
+            // The three cells below, side by side as well.
+            const size_t below = cell + static_cast<size_t>(columns_);
+            const uint32_t belowStart = cornerStart_[c > 0 ? below - 1 : below];
+            const uint32_t belowEnd = cornerStart_[c + 1 < columns_ ? below + 2 : below + 1];
+            for (uint32_t p = start; p < end; ++p)
+                for (uint32_t q = belowStart; q < belowEnd; ++q) compare(p, q);
         }
     }
     // Wide boxes against every box; two wide boxes once.
     for (const uint32_t w : wide_) {
         for (size_t i = 0; i < count; ++i) {
             if (i == w || (cornerCell_[i] == UINT32_MAX && i < w)) continue;
-            pairUp(w, static_cast<uint32_t>(i));
+            if (boxesOverlap(boxes_[w], boxes_[i])) pairs_.emplace_back(std::min<uint32_t>(w, i), std::max<uint32_t>(w, i));
         }
     }
     // Grouped by the first box, each group ascending.
@@ -256,8 +287,12 @@ void BoxGrid::findPairs() {
     for (size_t i = 0; i < count; ++i) {
         uint32_t* first = partners_.data() + partnerStart_[i];
         uint32_t* last = partners_.data() + partnerStart_[i + 1];
-        // Short runs: insertion sort.
-        for (uint32_t* at = first + 1; at < last; ++at)
-            for (uint32_t* j = at; j > first && j[-1] > j[0]; --j) std::swap(j[-1], j[0]);
+        // Short runs: insertion sort, each element moved to its place once.
+        for (uint32_t* at = first + 1; at < last; ++at) {
+            const uint32_t value = *at;
+            uint32_t* hole = at;
+            for (; hole > first && hole[-1] > value; --hole) *hole = hole[-1];
+            *hole = value;
+        }
     }
 }

@@ -3,6 +3,8 @@
 // It answers "which boxes, from this index on, overlap this box?" in index
 // order, so a caller walking the answer meets the boxes in the same order as
 // a walk over every box would, only without the ones that cannot hit.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -17,6 +19,12 @@ inline bool boxesOverlap(const PlacedBox& a, const PlacedBox& b) {
     return a.left < b.right && a.top < b.bottom && b.left < a.right && b.top < a.bottom;
 }
 
+// Finite, and not inside out.
+inline bool isRegular(const PlacedBox& box) {
+    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom) &&
+           box.left <= box.right && box.top <= box.bottom;
+}
+
 class BoxGrid {
 public:
     // Fill with clear and add (box i is the i-th added), then build for
@@ -24,14 +32,20 @@ public:
     void clear() {
         boxes_.clear();
         laidOut_ = false;
+        irregular_ = 0;
     }
-    void add(const PlacedBox& box) { boxes_.push_back(box); }
+    void add(const PlacedBox& box) {
+        boxes_.push_back(box);
+        irregular_ += isRegular(box) ? 0 : 1;
+    }
     void build();
     // Indices (>= `first`) of the built boxes that overlap `box`, ascending.
     // Needs build(); findPairs() does not.
     void query(const PlacedBox& box, size_t first, std::vector<uint32_t>& out) const;
 
     size_t size() const { return boxes_.size(); }
+    const PlacedBox& box(size_t index) const { return boxes_[index]; }
+    const PlacedBox* boxes() const { return boxes_.data(); }
 
     // Every overlapping pair among the added boxes at once, for a caller that
     // will ask about each box against the ones after it: each pair of nearby
@@ -76,10 +90,13 @@ private:
     std::vector<uint32_t> cornerCell_;
     std::vector<uint32_t> cornerStart_;
     std::vector<uint32_t> cornerItems_;
+    std::vector<PlacedBox> cornerBoxes_;  // parallel to cornerItems_
     std::vector<uint32_t> wide_;
+    size_t irregular_ = 0;  // counted by add
     bool laidOut_ = false;
     float originX_ = 0.0f, originY_ = 0.0f;
     float perCell_ = 1.0f;  // 1 / cell size
     float limitX_ = 0.0f, limitY_ = 0.0f;  // far edge of the gridded boxes
     int columns_ = 0, rows_ = 0;
+    float lastColumn_ = 0.0f, lastRow_ = 0.0f;  // columns_ - 1, rows_ - 1
 };

@@ -49,52 +49,45 @@ bool ObjectCollisionDetector::takesPart(const ObjectBase& object) {
     return object.props.isSet(OBJECT_ENABLED | COLLISION_POSSIBLE | COLLISION_ENABLED) && currentHitbox(object) != nullptr;
 }
 
-void ObjectCollisionDetector::setIdleTime(Entry& entry, ObjectPositionInfo& info, uint32_t value) {
-    entry.idleTime = value;
-    info.object->collisionIdleTime = value;
-}
-
 // Every examined object is outlined in yellow while the profiler shows
 // hitboxes: its hitbox, or its draw rectangle when it has none.
-void ObjectCollisionDetector::outlineForProfiler(const ObjectPositionInfo& info) {
-    Profiler* profiler = Profiler::instanceIfCreated();
-    if (!profiler || profiler->showHitboxes != 1) return;
+void ObjectCollisionDetector::outlineForProfiler(Profiler& profiler, const ObjectPositionInfo& info) {
     const ObjectBase& object = *info.object;
     if (const Hitbox* box = currentHitbox(object)) {
-        profiler->addDebugRectangle(clampedInt(info.x + box->topLeft.x), clampedInt(info.y + box->topLeft.y),
-                                    clampedInt(info.x + box->bottomRight.x), clampedInt(info.y + box->bottomRight.y),
-                                    PROFILER_COLLISION_COLOUR, 0);
+        profiler.addDebugRectangle(clampedInt(info.x + box->topLeft.x), clampedInt(info.y + box->topLeft.y),
+                                   clampedInt(info.x + box->bottomRight.x), clampedInt(info.y + box->bottomRight.y),
+                                   PROFILER_COLLISION_COLOUR, 0);
     } else {
-        profiler->addDebugRectangle(clampedInt(info.x), clampedInt(info.y), clampedInt(info.x) + object.destRect.w,
-                                    clampedInt(info.y) + object.destRect.h, PROFILER_COLLISION_COLOUR, 0);
+        profiler.addDebugRectangle(clampedInt(info.x), clampedInt(info.y), clampedInt(info.x) + object.destRect.w,
+                                   clampedInt(info.y) + object.destRect.h, PROFILER_COLLISION_COLOUR, 0);
     }
 }
 
-ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sceneIndex, CollisionScene& scene) {
+ObjectCollisionDetector::Snapshot& ObjectCollisionDetector::snapshotOf(size_t sceneIndex) {
     Snapshot& snapshot = snapshots_[sceneIndex - static_cast<size_t>(endSceneIndex_)];
     if (snapshot.built) return snapshot;
+    CollisionScene& scene = *passScenes_[sceneIndex - static_cast<size_t>(endSceneIndex_)].scene;
     snapshot.built = true;
     snapshot.entries.clear();
     snapshot.infos.clear();
+    snapshot.grid.clear();
+    Profiler* profiler = Profiler::instanceIfCreated();
+    if (profiler && profiler->showHitboxes != 1) profiler = nullptr;
     const uint32_t count = scene.getObjectCount();
     for (uint32_t index = 0; index < count; ++index) {
         ObjectPositionInfo info = scene.getObjectInfo(index);
-        if (info.object) outlineForProfiler(info);
-        if (!info.object || !takesPart(*info.object)) continue;
+        if (!info.object) continue;
+        if (profiler) outlineForProfiler(*profiler, info);
+        if (!takesPart(*info.object)) continue;
         const Hitbox& box = *currentHitbox(*info.object);
         const ObjCollisionProps& props = *info.object->collisionProps;
-        snapshot.entries.push_back(Entry{info.x + box.topLeft.x, info.y + box.topLeft.y, info.x + box.bottomRight.x,
-                                         info.y + box.bottomRight.y, props.groupMask, props.collidesWithMask,
-                                         info.object->collisionIdleTime, props.idleTimeAfterCollision});
+        snapshot.grid.add(PlacedBox{info.x + box.topLeft.x, info.y + box.topLeft.y, info.x + box.bottomRight.x, info.y + box.bottomRight.y});
+        snapshot.entries.push_back(Entry{props.groupMask, props.collidesWithMask, info.object->collisionIdleTime, props.idleTimeAfterCollision});
         snapshot.infos.push_back(info);
     }
     snapshot.gridded = snapshot.entries.size() >= kGridFrom;
     snapshot.paired = false;
     snapshot.queryable = false;
-    if (snapshot.gridded) {
-        snapshot.grid.clear();
-        for (const Entry& entry : snapshot.entries) snapshot.grid.add(PlacedBox{entry.left, entry.top, entry.right, entry.bottom});
-    }
     return snapshot;
 }
 
@@ -103,44 +96,100 @@ void ObjectCollisionDetector::detectCollisions(uint32_t milliseconds) {
     if (count == 0) return;
     const size_t end = endSceneIndex_ > 0 ? static_cast<size_t>(endSceneIndex_) : 0;
     if (end >= count) return;  // the newest act's scenes were all removed
-    // Positions, masks and hitboxes are read once per pass, when a scene is
-    // first examined; a hook that moves objects takes effect next pass.
+    // Scene masks and kinds, and objects' positions, masks and hitboxes, are
+    // read once per pass (objects' when a scene is first examined): the
+    // collision hooks change no scene, and a hook that moves objects takes
+    // effect next pass.
     snapshots_.resize(count - end);
-    for (Snapshot& snapshot : snapshots_) snapshot.built = false;
+    passScenes_.resize(count - end);
+    for (size_t j = end; j < count; ++j) {
+        snapshots_[j - end].built = false;
+        PassScene& pass = passScenes_[j - end];
+        pass = PassScene{};
+        pass.scene = sceneAt_(j);
+        if (!pass.scene) continue;
+        if (const CollisionProps* props = pass.scene->sceneCollisionProps()) {
+            pass.hasProps = true;
+            pass.masks = CollisionProps(props->groupMask, props->collidesWithMask);
+            pass.kind = pass.scene->collisionSceneKind();
+            pass.enabled = pass.scene->collisionSceneEnabled();
+        }
+    }
 
     for (size_t i = count; i-- > end;) {
-        CollisionScene* sceneA = sceneAt_(i);
-        if (!sceneA || !sceneA->sceneCollisionProps() || !sceneA->collisionSceneEnabled() ||
-            sceneA->collisionSceneKind() != COLLISION_SCENE_OBJECTS)
+        const PassScene& passA = passScenes_[i - end];
+        if (!passA.hasProps || !passA.enabled || passA.kind != COLLISION_SCENE_OBJECTS) continue;
+        // The scenes each of A's objects is checked against, from A down.
+        partnerScenes_.clear();
+        for (size_t j = i + 1; j-- > end;) {
+            const PassScene& passB = passScenes_[j - end];
+            if (passB.hasProps && masksMeet(passA.masks, passB.masks)) partnerScenes_.push_back(static_cast<uint32_t>(j));
+        }
+        CollisionScene& sceneA = *passA.scene;
+        Snapshot& snapshotA = snapshotOf(i);
+        if (snapshotA.gridded && partnerScenes_.size() == 1 && partnerScenes_[0] == i) {
+            checkAgainstItself(sceneA, snapshotA, milliseconds);
             continue;
-        Snapshot& snapshotA = snapshotOf(i, *sceneA);
+        }
         for (size_t a = 0; a < snapshotA.entries.size(); ++a) {
             Entry& entry = snapshotA.entries[a];
-            if (entry.idleTime <= entry.idleAfterCollision)
-                setIdleTime(entry, snapshotA.infos[a], entry.idleTime + milliseconds);
-            checkObject(i, *sceneA, snapshotA, a);
+            if (entry.idleTime <= entry.idleAfterCollision) entry.idleTime += milliseconds;
+            checkObject(i, sceneA, snapshotA, a);
         }
+    }
+
+    // The idle times were kept in the snapshots during the pass; the
+    // objects get them once, in index order, instead of at every hit.
+    for (Snapshot& snapshot : snapshots_) {
+        if (!snapshot.built) continue;
+        for (size_t e = 0; e < snapshot.entries.size(); ++e) {
+            uint32_t& idle = snapshot.infos[e].object->collisionIdleTime;
+            if (idle != snapshot.entries[e].idleTime) idle = snapshot.entries[e].idleTime;
+        }
+    }
+}
+
+// The common case of an object scene that collides only with itself: every
+// overlapping pair found at once, each object's later partners in index
+// order, as a walk over all pairs would meet them.
+void ObjectCollisionDetector::checkAgainstItself(CollisionScene& scene, Snapshot& snapshot, uint32_t milliseconds) {
+    snapshot.grid.findPairs();
+    snapshot.paired = true;
+    Entry* entries = snapshot.entries.data();
+    const ObjectPositionInfo* infos = snapshot.infos.data();
+    for (size_t a = 0, count = snapshot.entries.size(); a < count; ++a) {
+        Entry& entryA = entries[a];
+        if (entryA.idleTime <= entryA.idleAfterCollision) entryA.idleTime += milliseconds;
+        const ObjectPositionInfo& infoA = infos[a];
+        for (const uint32_t b : snapshot.grid.partnersAfter(a)) {
+            Entry& entryB = entries[b];
+            const ObjectPositionInfo& infoB = infos[b];
+            if (entryB.idleTime >= entryB.idleAfterCollision && (entryB.collidesWithMask & entryA.groupMask) != 0) {
+                scene.onObjectCollision(CollisionRecord{infoB.index, infoA.object, infoA.x, infoA.y});
+                entryB.idleTime = 0;
+            }
+            if (entryA.idleTime >= entryA.idleAfterCollision && (entryA.collidesWithMask & entryB.groupMask) != 0) {
+                scene.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
+                entryA.idleTime = 0;
+            }
+        }
+        scene.onCollisionCheckDone(static_cast<uint32_t>(infoA.index));
     }
 }
 
 void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA) {
     const size_t end = static_cast<size_t>(endSceneIndex_);
-    const CollisionProps& propsA = *sceneA.sceneCollisionProps();
     const uint32_t indexA = static_cast<uint32_t>(snapshotA.infos[entryA].index);
-    for (size_t j = sceneIndexA + 1; j-- > end;) {
-        CollisionScene* sceneB = sceneAt_(j);
-        if (!sceneB) continue;
-        const CollisionProps* propsB = sceneB->sceneCollisionProps();
-        if (!propsB || !masksMeet(propsA, *propsB)) continue;
-
-        const int kind = sceneB->collisionSceneKind();
-        if (kind == COLLISION_SCENE_STATIC_TILES || kind == COLLISION_SCENE_SCROLLING_TILES) {
-            checkAgainstTiles(sceneA, snapshotA, entryA, *sceneB);
+    for (const uint32_t j : partnerScenes_) {
+        const PassScene& passB = passScenes_[j - end];
+        CollisionScene& sceneB = *passB.scene;
+        if (passB.kind == COLLISION_SCENE_STATIC_TILES || passB.kind == COLLISION_SCENE_SCROLLING_TILES) {
+            checkAgainstTiles(sceneA, snapshotA, entryA, sceneB);
             sceneA.onCollisionCheckDone(indexA);
             continue;
         }
 
-        Snapshot& snapshotB = snapshotOf(j, *sceneB);
+        Snapshot& snapshotB = snapshotOf(j);
         const size_t first = (j == sceneIndexA) ? entryA + 1 : 0;
         if (snapshotB.gridded && j == sceneIndexA) {
             // A scene against itself: every overlapping pair found at once,
@@ -151,7 +200,7 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
                 snapshotB.paired = true;
             }
             for (uint32_t b : snapshotB.grid.partnersAfter(entryA))
-                testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
+                testOverlappingPair(sceneA, snapshotA, entryA, sceneB, snapshotB, b);
         } else if (snapshotB.gridded) {
             // Only overlapping objects can hit; the grid hands them over in
             // index order, so hooks run in the order of a walk over all.
@@ -159,17 +208,14 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
                 snapshotB.grid.build();
                 snapshotB.queryable = true;
             }
-            const Entry& a = snapshotA.entries[entryA];
-            snapshotB.grid.query(PlacedBox{a.left, a.top, a.right, a.bottom}, first, candidates_);
-            for (uint32_t b : candidates_) testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
+            snapshotB.grid.query(snapshotA.grid.box(entryA), first, candidates_);
+            for (uint32_t b : candidates_) testOverlappingPair(sceneA, snapshotA, entryA, sceneB, snapshotB, b);
         } else {
-            const Entry a = snapshotA.entries[entryA];
-            const Entry* entries = snapshotB.entries.data();
+            const PlacedBox a = snapshotA.grid.box(entryA);
+            const PlacedBox* boxes = snapshotB.grid.boxes();
             for (size_t b = first, last = snapshotB.entries.size(); b < last; ++b) {
-                const Entry& other = entries[b];
                 // Strict overlap on both axes: shared edges are no hit.
-                if (a.left < other.right && a.top < other.bottom && other.left < a.right && other.top < a.bottom)
-                    testOverlappingPair(sceneA, snapshotA, entryA, *sceneB, snapshotB, b);
+                if (boxesOverlap(a, boxes[b])) testOverlappingPair(sceneA, snapshotA, entryA, sceneB, snapshotB, b);
             }
         }
         sceneA.onCollisionCheckDone(indexA);
@@ -185,23 +231,24 @@ void ObjectCollisionDetector::testOverlappingPair(CollisionScene& sceneA, Snapsh
     if (other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0) {
         const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
         sceneB.onObjectCollision(CollisionRecord{snapshotB.infos[entryB].index, infoA.object, infoA.x, infoA.y});
-        setIdleTime(other, snapshotB.infos[entryB], 0);
+        other.idleTime = 0;
     }
     if (a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0) {
         const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
         const ObjectPositionInfo& infoB = snapshotB.infos[entryB];
         sceneA.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
-        setIdleTime(a, snapshotA.infos[entryA], 0);
+        a.idleTime = 0;
     }
 }
 
 void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB) {
     Entry& a = snapshotA.entries[entryA];
+    const PlacedBox placedA = snapshotA.grid.box(entryA);
     const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
     // The size comes from the hitbox itself: the placed corners' difference
     // can round to a different whole pixel.
     const Hitbox& boxA = *currentHitbox(*infoA.object);
-    sceneB.collectCollisionTiles(a.left, a.top, truncatedSize(boxA.bottomRight.x - boxA.topLeft.x),
+    sceneB.collectCollisionTiles(placedA.left, placedA.top, truncatedSize(boxA.bottomRight.x - boxA.topLeft.x),
                                  truncatedSize(boxA.bottomRight.y - boxA.topLeft.y));
     tileHits_.clear();
     const uint32_t count = sceneB.getObjectCount();
@@ -215,7 +262,7 @@ void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot
         const float top = infoB.y + boxB.topLeft.y;
         const float right = infoB.x + boxB.bottomRight.x;
         const float bottom = infoB.y + boxB.bottomRight.y;
-        const bool overlap = a.left < right && a.top < bottom && left < a.right && top < a.bottom;
+        const bool overlap = placedA.left < right && placedA.top < bottom && left < placedA.right && top < placedA.bottom;
         if (!overlap) continue;
         // The tile against the object, reported to the tiled scene.
         if (tile.collisionIdleTime >= propsB.idleTimeAfterCollision && (propsB.collidesWithMask & a.groupMask) != 0) {

@@ -13,6 +13,8 @@
 #include "engine/collision/CollisionScene.h"
 #include "engine/media/Hitbox.h"
 
+class Profiler;
+
 class ObjectCollisionDetector : public CollisionDetectorBase {
 public:
     using SceneCount = std::function<size_t()>;
@@ -46,9 +48,9 @@ public:
 
 private:
     // One participating object of an object scene, as of the start of the
-    // pass: its placed hitbox, masks and idle times.
+    // pass: its masks and idle times (its placed hitbox is the box of the
+    // same index in the scene's grid).
     struct Entry {
-        float left, top, right, bottom;
         uint32_t groupMask;
         uint32_t collidesWithMask;
         uint32_t idleTime;
@@ -56,10 +58,10 @@ private:
     };
     struct Snapshot {
         bool built = false;
-        std::vector<Entry> entries;
+        std::vector<Entry> entries;  // parallel to the grid's boxes
         std::vector<ObjectPositionInfo> infos;  // parallel to entries
-        // The entries' boxes, gridded when the scene has enough of them to
-        // make the grid pay.
+        // The entries' placed boxes, gridded when the scene has enough of
+        // them to make the grid pay.
         bool gridded = false;
         // The grid is built for queries, and its pairs found for the scene
         // against itself, when first needed.
@@ -76,13 +78,22 @@ private:
             return element.get();
     }
 
-    static void outlineForProfiler(const ObjectPositionInfo& info);
-    Snapshot& snapshotOf(size_t sceneIndex, CollisionScene& scene);
+    // A scene of the pass as read at its start.
+    struct PassScene {
+        CollisionScene* scene = nullptr;
+        bool hasProps = false;
+        bool enabled = false;
+        int kind = -1;
+        CollisionProps masks;
+    };
+
+    static void outlineForProfiler(Profiler& profiler, const ObjectPositionInfo& info);
+    Snapshot& snapshotOf(size_t sceneIndex);
     void checkObject(size_t sceneIndexA, CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA);
     void testOverlappingPair(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB, Snapshot& snapshotB,
                              size_t entryB);
     void checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB);
-    static void setIdleTime(Entry& entry, ObjectPositionInfo& info, uint32_t value);
+    void checkAgainstItself(CollisionScene& scene, Snapshot& snapshot, uint32_t milliseconds);
 
     std::vector<CollisionRecord> tileHits_;
     int32_t endSceneIndex_ = 0;
@@ -91,5 +102,7 @@ private:
     // Per scene of the pass (index - end scene index), reused between
     // passes to keep allocations out of the step.
     std::vector<Snapshot> snapshots_;
+    std::vector<PassScene> passScenes_;
+    std::vector<uint32_t> partnerScenes_;  // scene A's partner scenes, top down
     std::vector<uint32_t> candidates_;  // scratch for grid queries
 };
