@@ -20,22 +20,31 @@ constexpr const char kResourcesFolder[] = "resources/";
 namespace {
 DataPlace lastPlace;
 uint64_t lastStamp = 0;
+uint64_t lastPlaceId = 0;  // the reader place id whose file and section lastPlace holds; 0: none
+uint64_t placeIds = 0;
 IniKeyUsage* keyUsage = nullptr;
 
 void setLastPlace(DataPlace place) {
     lastPlace = std::move(place);
     lastStamp = nextDataPlaceStamp();
+    lastPlaceId = 0;
 }
 
 // Copied into the strings' room, which the next key reuses: reading a value
-// allocates nothing for its place once the names have been seen.
-void setLastPlace(const std::string& file, const std::string& section, const std::string& key) {
-    lastPlace.file.assign(file);
-    lastPlace.section.assign(section);
+// allocates nothing for its place once the names have been seen, and copies
+// only the key while the file and section stay the same.
+void setLastPlace(uint64_t placeId, const std::string& file, const std::string& section, const std::string& key) {
+    if (placeId != lastPlaceId) {
+        lastPlace.file.assign(file);
+        lastPlace.section.assign(section);
+        lastPlaceId = placeId;
+    }
     lastPlace.key.assign(key);
     lastStamp = nextDataPlaceStamp();
 }
 }  // namespace
+
+uint64_t INIReader::newPlaceId() { return ++placeIds; }
 
 const DataPlace& INIReader::lastReadPlace(uint64_t* since) {
     if (since) *since = lastStamp;
@@ -91,6 +100,7 @@ std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std:
     std::unique_ptr<INIReader> reader(new (std::nothrow) INIReader());
     if (!reader) return nullptr;
     reader->fileName_ = fileName;
+    reader->placeId_ = newPlaceId();
     INIParser parser;
     reader->status_ = parser.parseText(fileName, text, reader->sections_, reader->sectionOrder_, &reader->keylessSections_);
     return reader;
@@ -101,6 +111,7 @@ INIReader::~INIReader() {
     if (tracksPlace_) {
         lastPlace = std::move(outerPlace_);
         lastStamp = outerStamp_;
+        lastPlaceId = 0;
     }
 }
 
@@ -119,6 +130,7 @@ bool INIReader::sectionDeclared(const std::string& name) const {
 
 bool INIReader::setSection(int mandatory, const std::string& name) {
     requestedSection_ = name;
+    placeId_ = newPlaceId();
     setLastPlace(DataPlace{fileName_, name, {}});
     if (usage_) usage_->sectionsUsed.insert(name);
     if (sections_.find(name) == sections_.end()) {
@@ -171,14 +183,18 @@ std::string INIReader::nextSection() {
 }
 
 const DataPlace& INIReader::keyPlace(const std::string& key) const {
-    keyPlace_.file.assign(fileName_);
-    keyPlace_.section.assign(selectedSection_.empty() ? requestedSection_ : selectedSection_);
+    if (keyPlaceId_ != placeId_) {
+        keyPlace_.file.assign(fileName_);
+        keyPlace_.section.assign(selectedSection_.empty() ? requestedSection_ : selectedSection_);
+        keyPlaceId_ = placeId_;
+    }
     keyPlace_.key.assign(key);
     return keyPlace_;
 }
 
 void INIReader::selectSection(const std::string& name) {
     selectedSection_ = name;
+    placeId_ = newPlaceId();
     const auto section = name.empty() ? sections_.end() : sections_.find(name);
     selectedKeys_ = section == sections_.end() ? nullptr : &section->second;
 }
@@ -192,6 +208,10 @@ ReturnCode INIReader::selectedSectionValid() const {
 
 ReturnCode INIReader::fieldValid(const std::string& key, int mandatory) const {
     if (selectedKeys_ && selectedKeys_->find(key) != selectedKeys_->end()) return rc::OK;
+    return keyMissing(key, mandatory);
+}
+
+ReturnCode INIReader::keyMissing(const std::string& key, int mandatory) const {
     if (mandatory == 1)
         logMessage(LOG_ERROR, "INIReader::fieldValid", "Requested field not exists: %s / %s",
                    selectedSection_.c_str(), key.c_str());
@@ -210,7 +230,7 @@ bool INIReader::fieldExists(const std::string& key) const {
 }
 
 const std::string* INIReader::lookup(const std::string& key, int mandatory, ReturnCode& result) const {
-    setLastPlace(fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key);
+    setLastPlace(placeId_, fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key);
     noteKeyUsed(key);
     // One search for the key in the section found at its selection; the
     // checks below only tell what is missing.
@@ -220,7 +240,7 @@ const std::string* INIReader::lookup(const std::string& key, int mandatory, Retu
     }
     const auto field = selectedKeys_->find(key);
     if (field == selectedKeys_->end()) {
-        result = fieldValid(key, mandatory);
+        result = keyMissing(key, mandatory);
         return nullptr;
     }
     result = rc::OK;
@@ -275,13 +295,21 @@ template <typename T>
 ReturnCode INIReader::getPair(const std::string& key, T& first, T& second, int mandatory,
                               ReturnCode (*convert)(const std::string&, T&)) const {
     const DataPlaceScope here(keyPlace(key));
-    std::vector<std::string> pieces;
-    ReturnCode result = getVectorStrList(key, pieces, mandatory);
-    if (result != 0) return result;
+    ReturnCode result;
+    const std::string* value = lookup(key, mandatory, result);
+    if (!value) return result;
+    // Split in place: the pieces are read once, so no list of them is kept.
+    std::string_view pieces[2];
+    const size_t count = splitViews(*value, ',', pieces, 2);
+    if (count != 2) {
+        logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
+                   static_cast<int>(count), key.c_str());
+        return rc::MALFORMED_DATA;
+    }
     // Both or neither: a pair with one bad half leaves the outputs alone.
     T a{}, b{};
-    if ((result = convert(pieces[0], a)) != 0) return result;
-    if ((result = convert(pieces[1], b)) != 0) return result;
+    if ((result = convert(std::string(pieces[0]), a)) != 0) return result;
+    if ((result = convert(std::string(pieces[1]), b)) != 0) return result;
     first = a;
     second = b;
     return rc::OK;
@@ -300,17 +328,17 @@ ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int manda
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
-    std::vector<std::string> pieces;
-    splitString(*value, pieces, ' ');
-    if (pieces.size() != 4) {
+    std::string_view pieces[4];
+    const size_t count = splitViews(*value, ' ', pieces, 4);
+    if (count != 4) {
         logMessage(LOG_ERROR, "INIReader::getColor", "Needed 4 colors, found: %d for: %s / %s.",
-                   static_cast<int>(pieces.size()), selectedSection_.c_str(), key.c_str());
+                   static_cast<int>(count), selectedSection_.c_str(), key.c_str());
         return rc::MALFORMED_DATA;
     }
     Uint8 channels[4];
     for (size_t i = 0; i < 4; ++i) {
         int channel = 0;
-        if (stringToInt(pieces[i], channel) != 0) channel = 0;
+        if (stringToInt(std::string(pieces[i]), channel) != 0) channel = 0;
         channels[i] = static_cast<Uint8>(channel & 0xff);
     }
     out = SDL_Color{channels[0], channels[1], channels[2], channels[3]};
@@ -427,6 +455,19 @@ ReturnCode INIReader::stringToIntList(const std::string& text, std::vector<int>&
     std::vector<std::string> pieces;
     splitString(text, pieces, ' ');
     return stringListToIntList(pieces, out);
+}
+
+size_t INIReader::splitViews(std::string_view text, char separator, std::string_view* out, size_t most) {
+    size_t count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (count < most) out[count] = trimView(text.substr(start, end - start));
+        ++count;
+        start = end + 1;
+    }
+    return count;
 }
 
 void INIReader::splitString(const std::string& text, std::vector<std::string>& out, char separator) {

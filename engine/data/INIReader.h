@@ -123,6 +123,9 @@ public:
     // piece, a separator at the very end no trailing piece; two separators in
     // a row (or one at the start) give an empty piece.
     static void splitString(const std::string& text, std::vector<std::string>& out, char separator);
+    // The same pieces as splitString, as views into `text`: the first `most`
+    // go to `out`; returns how many there are in all.
+    static size_t splitViews(std::string_view text, char separator, std::string_view* out, size_t most);
 
 private:
     INIReader() = default;
@@ -135,8 +138,11 @@ private:
     // in place, so that reading a value allocates nothing for its place. A
     // getter may call another only for the same key.
     const DataPlace& keyPlace(const std::string& key) const;
+    static uint64_t newPlaceId();
     // Selects name (empty: none) and finds its keys once for every getter.
     void selectSection(const std::string& name);
+    // 11, logged as fieldValid logs it when mandatory is 1.
+    ReturnCode keyMissing(const std::string& key, int mandatory) const;
     // Two comma-separated values of one kind, each read by convert.
     template <typename T>
     ReturnCode getPair(const std::string& key, T& first, T& second, int mandatory,
@@ -147,6 +153,11 @@ private:
     const IniSection* selectedKeys_ = nullptr;  // in sections_, which never changes after the parse
     mutable DataPlace keyPlace_;
     std::string requestedSection_;  // the last one asked for by name, even if missing
+    // Names the file and section that getters' places hold: renewed, from
+    // one count for all readers, whenever either changes, so that a place
+    // holding the same one needs only its key copied.
+    uint64_t placeId_ = newPlaceId();
+    mutable uint64_t keyPlaceId_ = 0;
     uint32_t sectionIndex_ = 0;
     ReturnCode status_ = 0;
     IniSectionMap sections_;

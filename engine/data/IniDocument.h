@@ -9,6 +9,14 @@
 #include <utility>
 #include <vector>
 
+// Byte-wise (unsigned) order of names; the first bytes settle most
+// comparisons without a call into the library.
+inline bool iniNameLess(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
+
 // A map from names to values kept as one sorted array: a document is built
 // once and then only looked up, so an array (one allocation, no node per
 // entry) beats a tree. Names compare byte-wise (unsigned), so a writer can
@@ -75,7 +83,7 @@ public:
 private:
     const_iterator lowerBound(std::string_view name) const {
         return std::lower_bound(entries_.begin(), entries_.end(), name,
-                                [](const value_type& entry, std::string_view n) { return entry.first < n; });
+                                [](const value_type& entry, std::string_view n) { return iniNameLess(entry.first, n); });
     }
 
     std::vector<value_type> entries_;

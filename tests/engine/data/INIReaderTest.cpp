@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
+#include "engine/core/Log.h"
 #include "engine/data/LoadedFiles.h"
 #include "tests/engine/data/ScopedWorkDir.h"
 #include "tests/support/LogCapture.h"
@@ -324,6 +326,48 @@ TEST(INIReader, TextsListsAndPaths) {
     EXPECT_EQ(INIReader::stringListToIntList({}, values), 0);
     EXPECT_EQ(INIReader::stringToIntList("-4 5", values), 0);
     EXPECT_EQ(values, (std::vector<int>{-4, 5}));
+}
+
+// Messages are told against the place being read: the last key any reader
+// looked at, and while a getter runs, its own file, section and key. Readers
+// take turns and change sections between reads.
+TEST(INIReader, PlacesFollowEveryReaderSectionAndKey) {
+    auto first = INIReader::fromText("first.ini", "[A]\na1 = 1\na2 = x\n[B]\nb1 = 2\n");
+    auto second = INIReader::fromText("second.ini", "[A]\nc1 = 3\n");
+    std::vector<DataPlace> placesWhenLogging;
+    setLogObserver([&](int, const std::string&) {
+        const DataPlace* place = currentDataPlace();
+        placesWhenLogging.push_back(place ? *place : DataPlace{});
+    });
+    const auto lastRead = [] { return INIReader::lastReadPlace(); };
+    int value = 0;
+
+    ASSERT_TRUE(first->setSection(1, "A"));
+    first->getInt("a1", value, 1);
+    EXPECT_EQ(lastRead(), (DataPlace{"first.ini", "A", "a1"}));
+    ASSERT_TRUE(second->setSection(1, "A"));
+    second->getInt("c1", value, 1);
+    EXPECT_EQ(lastRead(), (DataPlace{"second.ini", "A", "c1"}));
+    first->getInt("a2", value, 1);  // logs: not a number
+    EXPECT_EQ(lastRead(), (DataPlace{"first.ini", "A", "a2"}));
+    ASSERT_TRUE(first->setSection(1, "B"));
+    first->getInt("b1", value, 1);
+    EXPECT_EQ(lastRead(), (DataPlace{"first.ini", "B", "b1"}));
+    first->getInt("gone", value, 1);  // logs: missing
+    EXPECT_FALSE(first->setSection(0, "C"));
+    first->getInt("c", value, 1);  // logs: no section
+    EXPECT_EQ(lastRead(), (DataPlace{"first.ini", "C", "c"}));
+    EXPECT_EQ(first->setFirstSection(), "A");
+    first->getInt("a1", value, 1);
+    EXPECT_EQ(lastRead(), (DataPlace{"first.ini", "A", "a1"}));
+    second->getInt("c1", value, 1);
+    EXPECT_EQ(lastRead(), (DataPlace{"second.ini", "A", "c1"}));
+    setLogObserver(nullptr);
+
+    ASSERT_EQ(placesWhenLogging.size(), 3u);
+    EXPECT_EQ(placesWhenLogging[0], (DataPlace{"first.ini", "A", "a2"}));
+    EXPECT_EQ(placesWhenLogging[1], (DataPlace{"first.ini", "B", "gone"}));
+    EXPECT_EQ(placesWhenLogging[2], (DataPlace{"first.ini", "C", "c"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/data/INIReader.h"
@@ -53,6 +54,15 @@ TEST(TextHelpers, SplitStringFollowsListSyntax) {
         std::vector<std::string> expected{"kept"};
         expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
         EXPECT_EQ(out, expected) << '"' << c.text << '"';
+
+        // The in-place split gives the same pieces, as many as fit, and
+        // counts them all.
+        for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{4}}) {
+            std::string_view views[4];
+            const size_t count = INIReader::splitViews(c.text, c.separator, views, room);
+            EXPECT_EQ(count, c.pieces.size()) << '"' << c.text << '"';
+            for (size_t i = 0; i < std::min(room, count); ++i) EXPECT_EQ(views[i], c.pieces[i]) << '"' << c.text << '"' << " piece " << i;
+        }
     }
 }
 
