@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,23 +137,17 @@ class LauncherWindow {
 public:
     explicit LauncherWindow(const fs::path& dir) : dir_(dir) {
         errFile_ = dir / "stderr.txt";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::chdir(dir.c_str()) != 0) _exit(126);
-            ::unsetenv("SDL_VIDEODRIVER");
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            if (!std::freopen(errFile_.c_str(), "w", stderr)) _exit(125);
-            const std::string exe = (dir / "tg-launcher").string();
-            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // A sanitizer build beside other test programs can take many
-        // seconds to show its window.
-        const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
-        while (window_.empty() && std::chrono::steady_clock::now() < giveUpAt) {
-            findWindow();
-            if (window_.empty()) std::this_thread::sleep_for(50ms);
+        start();
+        if (window_.empty()) {
+            // Once, on a heavily loaded machine, a start showed no window in
+            // a minute. Where the program was then is printed, and it is
+            // started once more; a second miss fails the test.
+            std::cerr << "the launcher showed no window in 60 s; starting it once more. Its state:" << startState()
+                      << "\nits error output:\n"
+                      << errors() << std::endl;
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            start();
         }
         std::this_thread::sleep_for(700ms);  // a few frames
     }
@@ -164,6 +159,27 @@ public:
     }
     bool hasWindow() const { return !window_.empty(); }
     std::string errors() const { return readAll(errFile_); }
+    // What the program and the X server show when no window was found:
+    // whether the process still runs and where it waits, and every window
+    // of that name, visible or not.
+    std::string startState() const {
+        std::string state = "\nprocess " + std::to_string(pid_) + ": ";
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        if (::kill(pid_, 0) != 0) {
+            state += "gone";
+        } else {
+            const std::string status = shell("grep -E '^(State|Threads):' " + proc + "/status 2>/dev/null | tr '\\n' ' '");
+            state += status + "waiting in " + readAll(proc + "/wchan");
+            state += "\nthreads waiting in: " + shell("for t in " + proc + "/task/*; do cat $t/wchan 2>/dev/null; printf ' '; done; echo");
+        }
+        // Its threads' stacks, where a debugger is at hand.
+        if (::kill(pid_, 0) == 0 && !shell("command -v gdb").empty())
+            state += "\n" + shell("timeout 30 gdb -p " + std::to_string(pid_) +
+                                  " -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)'");
+        state += "\nwindows named Tavik: " + shell("xdotool search --name '^Tavik$' 2>&1 | tr '\\n' ' '; echo");
+        state += shell("for w in $(xdotool search --name '^Tavik$' 2>/dev/null); do xwininfo -id $w 2>&1 | grep -E 'Map State|geometry'; done");
+        return state;
+    }
 
     void click(int x, int y) {
         refreshWindow();
@@ -245,6 +261,27 @@ public:
     }
 
 private:
+    void start() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir_.c_str()) != 0) _exit(126);
+            ::unsetenv("SDL_VIDEODRIVER");
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (!std::freopen(errFile_.c_str(), "w", stderr)) _exit(125);
+            const std::string exe = (dir_ / "tg-launcher").string();
+            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // A sanitizer build beside other test programs can take many
+        // seconds to show its window.
+        const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
+        while (window_.empty() && std::chrono::steady_clock::now() < giveUpAt) {
+            findWindow();
+            if (window_.empty()) std::this_thread::sleep_for(50ms);
+        }
+    }
+
     fs::path dir_, errFile_;
     pid_t pid_ = -1;
     mutable std::string window_;  // looked up again when lost
@@ -276,7 +313,7 @@ TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
 
     {
         LauncherWindow launcher(dir);
-        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors();
+        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors() << launcher.startState();
         EXPECT_EQ(launcher.settledLanguage("HUN", keep ? std::string(keep) + "/menu_hun.png" : ""), "HUN")
             << "without a language file the Hungarian menu is shown";
 
@@ -294,7 +331,7 @@ TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
 
     {
         LauncherWindow again(dir);
-        ASSERT_TRUE(again.hasWindow()) << again.errors();
+        ASSERT_TRUE(again.hasWindow()) << again.errors() << again.startState();
         EXPECT_EQ(again.settledLanguage("ENG"), "ENG") << "the saved language is used at the next start";
         again.click(kQuitX, kQuitY);
         EXPECT_EQ(again.waitForExit(10s), 0);
@@ -331,7 +368,7 @@ TEST(LauncherMenuWindow, KeyboardOnly) {
 
     {
         LauncherWindow launcher(dir);
-        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors();
+        ASSERT_TRUE(launcher.hasWindow()) << launcher.errors() << launcher.startState();
         launcher.movePointerAway();
         EXPECT_EQ(launcher.settledLanguage("HUN"), "HUN");
         EXPECT_EQ(launcher.settledFocus(-1), -1) << "nothing is focused before the first key";
