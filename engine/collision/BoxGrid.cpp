@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -43,7 +42,6 @@ int BoxGrid::row(float y) const {
     return static_cast<int>(f);
 }
 
-
 // The grid's cells for the boxes added: origin, cell side and counts.
 // False when no box is regular (no cells then).
 bool BoxGrid::layOut() {
@@ -51,38 +49,20 @@ bool BoxGrid::layOut() {
     columns_ = rows_ = 0;
     const size_t regular = boxes_.size() - irregular_;
     if (regular == 0) return false;
-    // Gathered in four lanes, so that each step need not wait for the one
-    // before it.
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    float minXs[4] = {kInf, kInf, kInf, kInf}, minYs[4] = {kInf, kInf, kInf, kInf};
-    float maxXs[4] = {-kInf, -kInf, -kInf, -kInf}, maxYs[4] = {-kInf, -kInf, -kInf, -kInf};
-    double sumsW[4] = {}, sumsH[4] = {};
-    const auto gather = [&](size_t lane, const PlacedBox& box) {
-        minXs[lane] = std::min(minXs[lane], box.left), minYs[lane] = std::min(minYs[lane], box.top);
-        maxXs[lane] = std::max(maxXs[lane], box.right), maxYs[lane] = std::max(maxYs[lane], box.bottom);
-        sumsW[lane] += double(box.right) - box.left;
-        sumsH[lane] += double(box.bottom) - box.top;
-    };
-    const size_t count = boxes_.size();
-    if (irregular_ == 0) {
-        size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            gather(0, boxes_[i]);
-            gather(1, boxes_[i + 1]);
-            gather(2, boxes_[i + 2]);
-            gather(3, boxes_[i + 3]);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, sumW = 0, sumH = 0;
+    bool first = true;
+    for (const PlacedBox& box : boxes_) {
+        if (irregular_ != 0 && !isRegular(box)) continue;
+        if (first) {
+            minX = box.left, minY = box.top, maxX = box.right, maxY = box.bottom;
+            first = false;
+        } else {
+            minX = std::min(minX, double(box.left)), minY = std::min(minY, double(box.top));
+            maxX = std::max(maxX, double(box.right)), maxY = std::max(maxY, double(box.bottom));
         }
-        for (; i < count; ++i) gather(0, boxes_[i]);
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            if (isRegular(boxes_[i])) gather(i % 4, boxes_[i]);
+        sumW += double(box.right) - box.left;
+        sumH += double(box.bottom) - box.top;
     }
-    const double minX = std::min(std::min(minXs[0], minXs[1]), std::min(minXs[2], minXs[3]));
-    const double minY = std::min(std::min(minYs[0], minYs[1]), std::min(minYs[2], minYs[3]));
-    const double maxX = std::max(std::max(maxXs[0], maxXs[1]), std::max(maxXs[2], maxXs[3]));
-    const double maxY = std::max(std::max(maxYs[0], maxYs[1]), std::max(maxYs[2], maxYs[3]));
-    const double sumW = (sumsW[0] + sumsW[1]) + (sumsW[2] + sumsW[3]);
-    const double sumH = (sumsH[0] + sumsH[1]) + (sumsH[2] + sumsH[3]);
 
     // Cells the size of the mean box: most boxes then sit in one to four
     // cells, and a box meets few others that it does not overlap. A sparse

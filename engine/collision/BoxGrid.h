@@ -3,7 +3,6 @@
 // It answers "which boxes, from this index on, overlap this box?" in index
 // order, so a caller walking the answer meets the boxes in the same order as
 // a walk over every box would, only without the ones that cannot hit.
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -149,31 +149,36 @@ void ObjectCollisionDetector::detectCollisions(uint32_t milliseconds) {
     }
 }
 
+// Both directions of one overlapping pair: object B against object A
+// (reported to scene B), then A against B (reported to scene A).
+inline void ObjectCollisionDetector::testOverlappingPair(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA,
+                                                         CollisionScene& sceneB, Snapshot& snapshotB, size_t entryB) {
+    Entry& a = snapshotA.entries[entryA];
+    Entry& other = snapshotB.entries[entryB];
+    if (other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0) {
+        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+        sceneB.onObjectCollision(CollisionRecord{snapshotB.infos[entryB].index, infoA.object, infoA.x, infoA.y});
+        other.idleTime = 0;
+    }
+    if (a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0) {
+        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
+        const ObjectPositionInfo& infoB = snapshotB.infos[entryB];
+        sceneA.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
+        a.idleTime = 0;
+    }
+}
+
 // The common case of an object scene that collides only with itself: every
 // overlapping pair found at once, each object's later partners in index
 // order, as a walk over all pairs would meet them.
 void ObjectCollisionDetector::checkAgainstItself(CollisionScene& scene, Snapshot& snapshot, uint32_t milliseconds) {
     snapshot.grid.findPairs();
     snapshot.paired = true;
-    Entry* entries = snapshot.entries.data();
-    const ObjectPositionInfo* infos = snapshot.infos.data();
     for (size_t a = 0, count = snapshot.entries.size(); a < count; ++a) {
-        Entry& entryA = entries[a];
-        if (entryA.idleTime <= entryA.idleAfterCollision) entryA.idleTime += milliseconds;
-        const ObjectPositionInfo& infoA = infos[a];
-        for (const uint32_t b : snapshot.grid.partnersAfter(a)) {
-            Entry& entryB = entries[b];
-            const ObjectPositionInfo& infoB = infos[b];
-            if (entryB.idleTime >= entryB.idleAfterCollision && (entryB.collidesWithMask & entryA.groupMask) != 0) {
-                scene.onObjectCollision(CollisionRecord{infoB.index, infoA.object, infoA.x, infoA.y});
-                entryB.idleTime = 0;
-            }
-            if (entryA.idleTime >= entryA.idleAfterCollision && (entryA.collidesWithMask & entryB.groupMask) != 0) {
-                scene.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
-                entryA.idleTime = 0;
-            }
-        }
-        scene.onCollisionCheckDone(static_cast<uint32_t>(infoA.index));
+        Entry& entry = snapshot.entries[a];
+        if (entry.idleTime <= entry.idleAfterCollision) entry.idleTime += milliseconds;
+        for (const uint32_t b : snapshot.grid.partnersAfter(a)) testOverlappingPair(scene, snapshot, a, scene, snapshot, b);
+        scene.onCollisionCheckDone(static_cast<uint32_t>(snapshot.infos[a].index));
     }
 }
 
@@ -222,24 +227,6 @@ void ObjectCollisionDetector::checkObject(size_t sceneIndexA, CollisionScene& sc
     }
 }
 
-// Both directions of one overlapping pair: object B against object A
-// (reported to scene B), then A against B (reported to scene A).
-void ObjectCollisionDetector::testOverlappingPair(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB,
-                                                  Snapshot& snapshotB, size_t entryB) {
-    Entry& a = snapshotA.entries[entryA];
-    Entry& other = snapshotB.entries[entryB];
-    if (other.idleTime >= other.idleAfterCollision && (other.collidesWithMask & a.groupMask) != 0) {
-        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
-        sceneB.onObjectCollision(CollisionRecord{snapshotB.infos[entryB].index, infoA.object, infoA.x, infoA.y});
-        other.idleTime = 0;
-    }
-    if (a.idleTime >= a.idleAfterCollision && (a.collidesWithMask & other.groupMask) != 0) {
-        const ObjectPositionInfo& infoA = snapshotA.infos[entryA];
-        const ObjectPositionInfo& infoB = snapshotB.infos[entryB];
-        sceneA.onObjectCollision(CollisionRecord{infoA.index, infoB.object, infoB.x, infoB.y});
-        a.idleTime = 0;
-    }
-}
 
 void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot& snapshotA, size_t entryA, CollisionScene& sceneB) {
     Entry& a = snapshotA.entries[entryA];
