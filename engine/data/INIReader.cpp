@@ -1,5 +1,6 @@
 #include "engine/data/INIReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,20 @@
 namespace {
 
 constexpr const char kOwnPathPrefix[] = ":::";
+
+// Calls visit with every piece of text between separators, trimmed: the one
+// way of splitting a list that every getter shares. An empty text has no
+// pieces, and a separator at the end opens none.
+template <typename Visit>
+void forEachPiece(std::string_view text, char separator, Visit&& visit) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        visit(trimView(text.substr(start, end - start)));
+        start = end + 1;
+    }
+}
 constexpr const char kResourcesFolder[] = "resources/";
 
 }  // namespace
@@ -280,14 +295,15 @@ ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
-    std::vector<std::string> pieces;
-    splitString(*value, pieces, ',');
-    if (pieces.size() != 2) {
+    std::string_view pieces[2];
+    const size_t count = splitViews(*value, ',', pieces, 2);
+    if (count != 2) {
         logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
-                   static_cast<int>(pieces.size()), key.c_str());
+                   static_cast<int>(count), key.c_str());
         return rc::MALFORMED_DATA;
     }
-    out.insert(out.end(), pieces.begin(), pieces.end());
+    out.emplace_back(pieces[0]);
+    out.emplace_back(pieces[1]);
     return rc::OK;
 }
 
@@ -395,9 +411,12 @@ ReturnCode INIReader::getIdList(const std::string& key, std::vector<znCharStr>& 
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
-    std::vector<std::string> pieces;
-    splitString(*value, pieces, ',');
-    for (const std::string& piece : pieces) out.emplace_back(piece.c_str());
+    // A name ends at a NUL byte, as its C string does.
+    std::string name;
+    forEachPiece(*value, ',', [&](std::string_view piece) {
+        name.assign(piece);
+        out.emplace_back(name.c_str());
+    });
     return rc::OK;
 }
 
@@ -452,30 +471,38 @@ ReturnCode INIReader::stringListToIntList(const std::vector<std::string>& list, 
 }
 
 ReturnCode INIReader::stringToIntList(const std::string& text, std::vector<int>& out) {
-    std::vector<std::string> pieces;
-    splitString(text, pieces, ' ');
-    return stringListToIntList(pieces, out);
+    // The pieces one at a time, through one string, as stringListToIntList
+    // reads a list of them.
+    ReturnCode result = rc::OK;
+    std::string entry;
+    forEachPiece(text, ' ', [&](std::string_view piece) {
+        entry.assign(piece);
+        int value = 0;
+        if (stringToInt(entry, value) == 0) {
+            out.push_back(value);
+        } else {
+            logMessage(LOG_ERROR, "INIReader::stringListToIntList", "Invalid value: %s", entry.c_str());
+            result = rc::INVALID_LIST_ENTRIES;
+        }
+    });
+    return result;
 }
 
 size_t INIReader::splitViews(std::string_view text, char separator, std::string_view* out, size_t most) {
     size_t count = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (count < most) out[count] = trimView(text.substr(start, end - start));
+    forEachPiece(text, separator, [&](std::string_view piece) {
+        if (count < most) out[count] = piece;
         ++count;
-        start = end + 1;
-    }
+    });
     return count;
 }
 
 void INIReader::splitString(const std::string& text, std::vector<std::string>& out, char separator) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        out.emplace_back(trimView(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-    }
+    // Room for every piece at once: a long list would otherwise move its
+    // pieces over and over as the vector grows. (A list that already holds
+    // pieces keeps growing its own way, so that appending in a loop stays
+    // linear.)
+    if (out.empty() && !text.empty())
+        out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), separator)) + 1);
+    forEachPiece(text, separator, [&](std::string_view piece) { out.emplace_back(piece); });
 }

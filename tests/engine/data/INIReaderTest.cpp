@@ -314,6 +314,13 @@ TEST(INIReader, TextsListsAndPaths) {
     EXPECT_STREQ(ids[1].c_str(), "Enemy");
     EXPECT_TRUE(ids[2].empty());
     EXPECT_TRUE(log.contains("it got truncated")) << log.dump();
+    // A name ends at a NUL byte within its piece; the next piece is whole.
+    auto withNul = readerWithValue(std::string("Pl\0ayer, Enemy", 14));
+    ids.clear();
+    EXPECT_EQ(withNul->getIdList("key", ids, 1), 0);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_STREQ(ids[0].c_str(), "Pl");
+    EXPECT_STREQ(ids[1].c_str(), "Enemy");
 
     log.clear();
     std::string numbers;
