@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 
 #include "engine/core/Log.h"
+#include "engine/data/FileHandle.h"
 #include "engine/data/INIParser.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/data/TextHelpers.h"
@@ -98,8 +98,8 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
     }
     // A file that is not there is no place: its absence belongs to whoever
     // named it.
-    std::error_code missing;
-    if (std::filesystem::is_regular_file(path, missing)) {
+    // (Asked of the file layer, which may serve the files from memory.)
+    if (FileHandle::isReadableFile(path)) {
         outerPlace_ = lastPlace;
         outerStamp_ = lastStamp;
         tracksPlace_ = true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
+#include "engine/data/FileHandle.h"
 #include "engine/data/LoadedFiles.h"
 #include "tests/engine/data/ScopedWorkDir.h"
 #include "tests/support/LogCapture.h"
@@ -375,6 +376,27 @@ TEST(INIReader, PlacesFollowEveryReaderSectionAndKey) {
     EXPECT_EQ(placesWhenLogging[0], (DataPlace{"first.ini", "A", "a2"}));
     EXPECT_EQ(placesWhenLogging[1], (DataPlace{"first.ini", "B", "gone"}));
     EXPECT_EQ(placesWhenLogging[2], (DataPlace{"first.ini", "C", "c"}));
+}
+
+// A file served from memory is a place as much as one on disk: while it is
+// read, messages name it, and afterwards the place read before comes back.
+TEST(INIReader, AFileServedFromMemoryIsAPlaceLikeOneOnDisk) {
+    const MemoryFiles files{{"resources/held.ini", "[S]\nk = 1\n"}};
+    FileHandle::serveFromMemory(&files);
+    auto outer = INIReader::fromText("outer.ini", "[O]\no = 1\n");
+    ASSERT_TRUE(outer->setSection(1, "O"));
+    int value = 0;
+    outer->getInt("o", value, 1);
+    {
+        INIReader held("held.ini", 0);
+        EXPECT_EQ(held.getStatus(), 0);
+        EXPECT_EQ(INIReader::lastReadPlace(), (DataPlace{"held.ini", "", ""}));
+        ASSERT_TRUE(held.setSection(1, "S"));
+        held.getInt("k", value, 1);
+        EXPECT_EQ(INIReader::lastReadPlace(), (DataPlace{"held.ini", "S", "k"}));
+    }
+    EXPECT_EQ(INIReader::lastReadPlace(), (DataPlace{"outer.ini", "O", "o"}));
+    FileHandle::serveFromMemory(nullptr);
 }
 
 }  // namespace
