@@ -14,6 +14,12 @@ bool readsOnly(const char* mode) { return mode && mode[0] == 'r' && !std::strchr
 
 void FileHandle::serveFromMemory(const MemoryFiles* files) { memoryFiles = files; }
 
+const std::string* FileHandle::servedText(const std::string& path) {
+    if (!memoryFiles) return nullptr;
+    const auto found = memoryFiles->find(path);
+    return found != memoryFiles->end() ? &found->second : nullptr;
+}
+
 bool FileHandle::isReadableFile(const std::string& path) {
     if (memoryFiles) return memoryFiles->find(path) != memoryFiles->end();
     std::error_code ec;

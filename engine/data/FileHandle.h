@@ -26,6 +26,9 @@ public:
     static void serveFromMemory(const MemoryFiles* files);
     // A regular file on the disk, or a file of the installed set.
     static bool isReadableFile(const std::string& path);
+    // The text of the path in the installed set; null when no set is
+    // installed or the set lacks the path.
+    static const std::string* servedText(const std::string& path);
 
     // Opens the stream with SDL_RWFromFile. A stream that does not open, or a
     // path naming a directory, leaves error 6 and no stream.

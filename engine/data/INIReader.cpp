@@ -38,6 +38,7 @@ uint64_t lastStamp = 0;
 uint64_t lastPlaceId = 0;  // the reader place id whose file and section lastPlace holds; 0: none
 uint64_t placeIds = 0;
 IniKeyUsage* keyUsage = nullptr;
+IniParseCache* parseCache = nullptr;
 
 void setLastPlace(DataPlace place) {
     lastPlace = std::move(place);
@@ -67,6 +68,8 @@ const DataPlace& INIReader::lastReadPlace(uint64_t* since) {
 }
 
 void INIReader::setKeyUsage(IniKeyUsage* usage) { keyUsage = usage; }
+
+void INIReader::setParseCache(IniParseCache* cache) { parseCache = cache; }
 
 void INIReader::recordUsage() {
     if (!keyUsage || status_ != rc::OK) return;
@@ -105,10 +108,25 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
         tracksPlace_ = true;
         setLastPlace(DataPlace{fileName, {}, {}});
     }
-    INIParser parser;
-    status_ = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
+    status_ = parseFile(path);
     sectionIndex_ = 0;
     recordUsage();
+}
+
+ReturnCode INIReader::parseFile(const std::string& path) {
+    const std::string* served = parseCache ? FileHandle::servedText(path) : nullptr;
+    if (served) {
+        if (const IniParseCache::Document* kept = parseCache->find(path, *served)) {
+            sections_ = kept->sections;
+            sectionOrder_ = kept->sectionOrder;
+            keylessSections_ = kept->keylessSections;
+            return rc::OK;
+        }
+    }
+    INIParser parser;
+    const ReturnCode status = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
+    if (served && status == rc::OK) parseCache->keep(path, *served, {sections_, sectionOrder_, keylessSections_});
+    return status;
 }
 
 std::unique_ptr<INIReader> INIReader::fromText(const std::string& fileName, std::string_view text) {

@@ -19,6 +19,7 @@
 #include "engine/core/ReturnCode.h"
 #include "engine/core/znCharStr.h"
 #include "engine/data/IniDocument.h"
+#include "engine/data/IniParseCache.h"
 
 // Which sections and keys of each file the engine asked for, so that a data
 // check can name what it never looked at (and so ignored). Files are keyed
@@ -41,6 +42,9 @@ public:
     static const DataPlace& lastReadPlace(uint64_t* since = nullptr);
     // Records key usage of every reader created while set (null: off).
     static void setKeyUsage(IniKeyUsage* usage);
+    // Readers of files served from memory take unchanged documents from the
+    // cache while one is set (null: off; see IniParseCache).
+    static void setParseCache(IniParseCache* cache);
 
     // With loadOnce 1, a path already in LoadedFiles is not parsed again and
     // the status becomes 10; a new path is registered before its parse.
@@ -132,6 +136,7 @@ private:
     // The stored value of key in the selected section, or null with the
     // getter's code (12 or 11) in result.
     const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
+    ReturnCode parseFile(const std::string& path);
     void recordUsage();
     void noteKeyUsed(const std::string& key) const;
     // placeOf(key) for a getter's own scope, held by the reader and assigned

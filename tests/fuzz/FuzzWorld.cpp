@@ -18,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/core/Platform.h"
+#include "engine/data/INIReader.h"
+#include "engine/data/IniParseCache.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
@@ -59,6 +61,17 @@ MemoryFiles bundledFiles;
 MemoryFiles inputFiles;
 std::vector<std::pair<std::string, std::optional<std::string>>> setAside;
 std::set<std::string> bundledTextures;
+// The bundled files' documents, parsed once: every input loads the same
+// bundled data, and only its own files are new to the parser. An input's
+// files are not kept (the next input brings others).
+bool isBundledText(std::string_view path);
+IniParseCache parseCache(&isBundledText);
+
+bool isBundledText(std::string_view path) {
+    for (const auto& [overridden, text] : setAside)
+        if (overridden == path) return false;
+    return bundledFiles.count(path) == 1;
+}
 
 bool isMedia(const fs::path& path) {
     const std::string extension = path.extension().string();
@@ -273,6 +286,7 @@ void start(int* argc, char*** argv) {
     if (TTF_Init() != 0) std::abort();
     if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) std::abort();
     platform::setProcessStarter(&startNothing);
+    INIReader::setParseCache(&parseCache);
 
     for (const char* tree : kDataTrees) readDataTree(fs::path(TG_SOURCE_DIR) / tree);
     // The bundled configuration on a screen of the renderer's size: what

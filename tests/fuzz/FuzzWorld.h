@@ -5,6 +5,9 @@
 // bundled text files, read once, plus the files an input brings. Images,
 // fonts and sounds are read from the bundled resources/ folder.
 //
+// Data files parse once while their text is unchanged (the bundled ones
+// stay so; an input's own are parsed for it).
+//
 // Each input runs inside a Session: it makes the managers the main loop
 // makes, loads what the target asks for, drives the scenes for a few
 // frames and takes everything down again. The sprite manager alone lives
