@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/media/RenderScale.h"
@@ -58,7 +59,26 @@ void forgetFontFile(const std::string& fileName) {
     if (!ec) fontFiles().erase(path.string());
 }
 
+// Faces kept open by keepFaces, by the bytes they read from and their pixel
+// size. Held from a pointer that is never freed, so that a face stays
+// reachable (not a leak) until the process ends.
+struct KeptFace {
+    std::shared_ptr<const std::string> bytes;
+    TTF_Font* face = nullptr;
+};
+struct KeptFaces {
+    size_t most = 0;
+    std::map<std::pair<const std::string*, int>, KeptFace> faces;
+};
+
+KeptFaces& keptFaces() {
+    static KeptFaces* kept = new KeptFaces();
+    return *kept;
+}
+
 }  // namespace
+
+void znFont::keepFaces(size_t most) { keptFaces().most = most; }
 
 znFont::~znFont() { closeFont(); }
 
@@ -73,9 +93,11 @@ znFont& znFont::operator=(const znFont& other) {
 }
 
 znFont::znFont(znFont&& other) noexcept
-    : font(other.font), openedScale(other.openedScale), fileBytes_(std::move(other.fileBytes_)) {
+    : font(other.font), openedScale(other.openedScale), fileBytes_(std::move(other.fileBytes_)),
+      keptFace_(other.keptFace_) {
     copySettings(other);
     other.font = nullptr;
+    other.keptFace_ = false;
 }
 
 znFont& znFont::operator=(znFont&& other) noexcept {
@@ -85,7 +107,9 @@ znFont& znFont::operator=(znFont&& other) noexcept {
         font = other.font;
         openedScale = other.openedScale;
         fileBytes_ = std::move(other.fileBytes_);
+        keptFace_ = other.keptFace_;
         other.font = nullptr;
+        other.keptFace_ = false;
     }
     return *this;
 }
@@ -102,8 +126,9 @@ void znFont::copySettings(const znFont& other) {
 void znFont::closeFont() {
     // Once the TrueType engine is stopped it has freed the face already;
     // closing it then would touch freed memory.
-    if (font && TTF_WasInit()) TTF_CloseFont(font);
+    if (font && !keptFace_ && TTF_WasInit()) TTF_CloseFont(font);
     font = nullptr;
+    keptFace_ = false;
     fileBytes_.reset();
 }
 
@@ -130,6 +155,16 @@ ReturnCode znFont::loadFont() {
     openedScale = RenderScale::outputScale();
     const int pixelSize = static_cast<int>(std::lround(static_cast<double>(pointSize) * openedScale));
     fileBytes_ = fontFileBytes(fileName);
+    KeptFaces& kept = keptFaces();
+    const std::pair<const std::string*, int> faceKey{fileBytes_.get(), pixelSize};
+    if (fileBytes_ && kept.most > 0) {
+        const auto found = kept.faces.find(faceKey);
+        if (found != kept.faces.end()) {
+            font = found->second.face;
+            keptFace_ = true;
+            return rc::OK;
+        }
+    }
     SDL_RWops* stream = fileBytes_ ? SDL_RWFromConstMem(fileBytes_->data(), static_cast<int>(fileBytes_->size()))
                                    : SDL_RWFromFile(fileName.c_str(), "rb");
     if (stream) font = TTF_OpenFontRW(stream, 1, pixelSize);
@@ -138,6 +173,10 @@ ReturnCode znFont::loadFont() {
         fileBytes_.reset();
         logMessage(LOG_ERROR, "znFont::loadFont", "Couldn't load font: %s", fileName.c_str());
         return rc::FILE_NOT_READ;
+    }
+    if (fileBytes_ && kept.faces.size() < kept.most) {
+        kept.faces.emplace(faceKey, KeptFace{fileBytes_, font});
+        keptFace_ = true;
     }
     return rc::OK;
 }

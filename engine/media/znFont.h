@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@ public:
     znFont& operator=(const znFont& other);
     znFont(znFont&& other) noexcept;
     znFont& operator=(znFont&& other) noexcept;
+
+    // From now on, faces opened from a font file's bytes stay open for the
+    // rest of the run, shared by every font of the same file and pixel size,
+    // up to `most` faces (the rest open and close their own as before; 0,
+    // the start, keeps none). For programs that load the same fonts over and
+    // over (the fuzz targets): a kept face also keeps the glyphs it drew.
+    // The TrueType engine must stay up for the rest of the run.
+    static void keepFaces(size_t most);
 
     // "fast", "nice" or "niceWithBox"; anything else logs and gives fast.
     void setQuality(const std::string& word);
@@ -48,4 +57,6 @@ private:
 
     // The file's bytes the open face reads its glyphs from.
     std::shared_ptr<const std::string> fileBytes_;
+    // The face is a kept one, which this font must not close.
+    bool keptFace_ = false;
 };

@@ -32,6 +32,7 @@
 #include "engine/media/AudioManager.h"
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
+#include "engine/media/znFont.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/OrderedDrawer.h"
@@ -287,6 +288,9 @@ void start(int* argc, char*** argv) {
     if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) std::abort();
     platform::setProcessStarter(&startNothing);
     INIReader::setParseCache(&parseCache);
+    // The bundled fonts' faces, with their glyphs, for the whole run (the
+    // first sixteen sizes asked for; the seeds ask for the bundled ones first).
+    znFont::keepFaces(16);
 
     for (const char* tree : kDataTrees) readDataTree(fs::path(TG_SOURCE_DIR) / tree);
     // The bundled configuration on a screen of the renderer's size: what

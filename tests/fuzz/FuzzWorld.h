@@ -6,7 +6,8 @@
 // fonts and sounds are read from the bundled resources/ folder.
 //
 // Data files parse once while their text is unchanged (the bundled ones
-// stay so; an input's own are parsed for it).
+// stay so; an input's own are parsed for it), and font faces, once open,
+// stay open.
 //
 // Each input runs inside a Session: it makes the managers the main loop
 // makes, loads what the target asks for, drives the scenes for a few

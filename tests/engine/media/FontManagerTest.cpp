@@ -56,6 +56,40 @@ SDL_Color backgroundOf(SDL_Surface* surface) {
     return c;
 }
 
+// Kept faces are shared by every font of the same file and size, outlive
+// the fonts that opened them, and stop at the limit; with keeping off again,
+// each font opens its own.
+TEST_F(FontManagerTest, KeptFacesAreSharedUpToTheLimit) {
+    znFont::keepFaces(2);
+    auto sized = [](int size) {
+        auto font = std::make_unique<znFont>(makeFont(znFont::NICE));
+        font->pointSize = size;
+        EXPECT_EQ(font->loadFont(), 0);
+        return font;
+    };
+    auto first = sized(31);
+    auto same = sized(31);
+    EXPECT_EQ(first->font, same->font);
+    TTF_Font* kept = first->font;
+    first.reset();
+    same.reset();
+    auto later = sized(31);
+    EXPECT_EQ(later->font, kept);
+    SDL_Surface* text = manager->renderTextToSDLSurface("kept", later.get());
+    ASSERT_NE(text, nullptr);
+    SDL_FreeSurface(text);
+
+    auto second = sized(32);
+    auto overLimit = sized(33);
+    auto overLimitToo = sized(33);
+    EXPECT_NE(second->font, kept);
+    EXPECT_NE(overLimit->font, overLimitToo->font);
+
+    znFont::keepFaces(0);
+    auto own = sized(31);
+    EXPECT_NE(own->font, kept);
+}
+
 TEST_F(FontManagerTest, EachQualityRendersItsOwnWay) {
     struct Case {
         uint8_t quality;
