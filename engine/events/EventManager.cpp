@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/ClampedInt.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 
@@ -11,7 +12,9 @@ float correctorX = 1.0f;
 float correctorY = 1.0f;
 bool touchToMouse = false;
 
-int32_t scaled(int32_t value, float corrector) { return static_cast<int32_t>(static_cast<float>(value) / corrector); }
+// A tiny ratio (a logical size far larger than the window) makes a position
+// larger than an int holds; it is pinned instead.
+int32_t scaled(int32_t value, float corrector) { return clampedInt(static_cast<float>(value) / corrector); }
 }  // namespace
 
 void EventManager::createManager() {

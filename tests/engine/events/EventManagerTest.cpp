@@ -68,6 +68,22 @@ TEST_F(EventManagerTest, MousePositionsArriveInLogicalCoordinates) {
     EXPECT_EQ(e.type(), 0u);  // reset to the zero event
 }
 
+// A logical size far larger than the window gives a tiny ratio: the
+// positions it makes are pinned, not converted past what an int holds.
+TEST_F(EventManagerTest, TinyCorrectorPinsPositions) {
+    EventManager* m = EventManager::getInstance();
+    m->setMousePositionCorrector(768.0f / 2147483647.0f, 1e-30f);
+    push(mouse(SDL_MOUSEMOTION, 700, -3));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 0, 2));
+    znEvent e;
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEMOTION, e), 1);
+    EXPECT_EQ(e.event.motion.x, 16777216);
+    EXPECT_EQ(e.event.motion.y, -16777216);
+    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONDOWN, e), 1);
+    EXPECT_EQ(e.event.button.x, 0);
+    EXPECT_EQ(e.event.button.y, 16777216);
+}
+
 TEST_F(EventManagerTest, InvalidCorrectorIsRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
