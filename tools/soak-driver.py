@@ -91,7 +91,14 @@ def sanitizer_findings(lines, program):
     return findings, foreign
 
 
+# The input commands of the action under way (for the trail of actions).
+last_command = []
+
+
 def xdotool(*args, check=False):
+    if args and args[0] in ("mousemove", "click", "key", "windowsize"):
+        last_command.extend(args[1:] if args[0] != "mousemove" else args[-2:])
+        last_command.append(";")
     return subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                           text=True, check=check).stdout.strip()
 
@@ -174,6 +181,7 @@ def click(window, x, y):
 
 
 def act(window, rng, counts):
+    last_command.clear()
     roll = rng.random()
     if roll < 0.40:
         x, y = random_point(rng)
@@ -220,6 +228,7 @@ def main():
     samples = []
     counts = {k: 0 for k in ["moves", "clicks", "menu clicks", "language switches", "keys", "resizes"]}
     ended_early = False
+    trail = []  # the last actions, told when the program ends by itself
     if window is None:
         print("soak: the program's window never showed", flush=True)
         ended_early = True
@@ -229,6 +238,10 @@ def main():
         while time.time() < end:
             if program.poll() is not None:
                 ended_early = True
+                print(f"soak: the program ended by itself after {time.time() - started:.0f} s "
+                      f"(status {program.returncode}); the last actions:", flush=True)
+                for line in trail:
+                    print("  " + line, flush=True)
                 break
             now = time.time()
             if now >= next_sample:
@@ -237,10 +250,14 @@ def main():
                     samples.append((now - started, kb))
                     print(f"  {now - started:7.0f} s  RSS {kb / 1024:8.1f} MB", flush=True)
                 next_sample += args.sample_seconds
+            before = dict(counts)
             try:
                 act(window, rng, counts)
             except (OSError, ValueError):
                 pass
+            done = [k for k in counts if counts[k] != before[k]]
+            trail.append(f"{now - started:7.1f} s  {done[0] if done else '?'}  {' '.join(map(str, last_command))}")
+            del trail[:-20]
             time.sleep(rng.uniform(0.02, 0.15))
 
     if program.poll() is None:
