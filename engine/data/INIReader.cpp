@@ -28,6 +28,17 @@ void forEachPiece(std::string_view text, char separator, Visit&& visit) {
         start = end + 1;
     }
 }
+
+// The two halves of a coordinate pair, split in place (no list of pieces
+// is kept); anything but two pieces is an error line and false.
+bool splitPair(const std::string& key, std::string_view value, std::string_view (&pieces)[2]) {
+    const size_t count = INIReader::splitViews(value, ',', pieces, 2);
+    if (count == 2) return true;
+    logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
+               static_cast<int>(count), key.c_str());
+    return false;
+}
+
 constexpr const char kResourcesFolder[] = "resources/";
 
 }  // namespace
@@ -314,12 +325,7 @@ ReturnCode INIReader::getVectorStrList(const std::string& key, std::vector<std::
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
     std::string_view pieces[2];
-    const size_t count = splitViews(*value, ',', pieces, 2);
-    if (count != 2) {
-        logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
-                   static_cast<int>(count), key.c_str());
-        return rc::MALFORMED_DATA;
-    }
+    if (!splitPair(key, *value, pieces)) return rc::MALFORMED_DATA;
     out.emplace_back(pieces[0]);
     out.emplace_back(pieces[1]);
     return rc::OK;
@@ -332,14 +338,8 @@ ReturnCode INIReader::getPair(const std::string& key, T& first, T& second, int m
     ReturnCode result;
     const std::string* value = lookup(key, mandatory, result);
     if (!value) return result;
-    // Split in place: the pieces are read once, so no list of them is kept.
     std::string_view pieces[2];
-    const size_t count = splitViews(*value, ',', pieces, 2);
-    if (count != 2) {
-        logMessage(LOG_ERROR, "INIReader::getVectorStrList", "Needed 2 coords, found: %d for field named: %s",
-                   static_cast<int>(count), key.c_str());
-        return rc::MALFORMED_DATA;
-    }
+    if (!splitPair(key, *value, pieces)) return rc::MALFORMED_DATA;
     // Both or neither: a pair with one bad half leaves the outputs alone.
     T a{}, b{};
     if ((result = convert(std::string(pieces[0]), a)) != 0) return result;
