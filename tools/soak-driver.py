@@ -5,8 +5,9 @@ Runs inside an X display (tools/soak.sh starts Xvfb). Starts PROGRAM in
 RUNDIR, finds its window, then until the time is up moves the pointer,
 clicks (the menu entries, the language switch, anywhere else; never the
 quit entry), presses keys that do not end the program and resizes the
-window. Every few seconds it samples the program's resident memory. At the
-end it asks the program to close (SIGTERM, which the program takes as a
+window, which it keeps at the screen's corner so that every spot it aims
+at is on the screen. Every few seconds it samples the program's resident
+memory. At the end it asks the program to close (SIGTERM, which the program takes as a
 request to quit), waits for it and reports:
 
   - resident memory over time, and its growth after the first minute,
@@ -36,6 +37,8 @@ LOGICAL_W, LOGICAL_H = 960, 540
 GAMES_AND_README = [(290, 195 + 62 * i, 380, 54) for i in range(4)]
 QUIT = (290, 443, 380, 54)
 LANGUAGE = (796, 488, 150, 40)
+# The virtual screen tools/soak.sh gives the server (width, height).
+SCREEN = (None, None)
 # Keys that never end the program (no Escape, and no Return or space,
 # which could press the quit entry once it has the focus).
 KEYS = ["Left", "Right", "Up", "Down", "Tab", "shift+Tab", "a", "z", "F1", "Home", "End", "Page_Down"]
@@ -142,18 +145,44 @@ def find_window(pid, timeout):
 
 
 def window_geometry(window):
+    """(left, top, width, height) of the window on the screen, or None while
+    the server cannot tell (a resize under way)."""
     out = xdotool("getwindowgeometry", "--shell", window)
     values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return int(values.get("WIDTH", LOGICAL_W)), int(values.get("HEIGHT", LOGICAL_H))
+    try:
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+    except (KeyError, ValueError):
+        return None
+
+
+def screen_size():
+    out = xdotool("getdisplaygeometry").split()
+    return (int(out[0]), int(out[1])) if len(out) == 2 else (None, None)
 
 
 def to_window(window, x, y):
-    """Logical position -> window position (letterboxed, centred)."""
-    width, height = window_geometry(window)
+    """Logical position -> window position (letterboxed, centred), or None
+    when that spot is not on the screen. The server keeps the pointer on the
+    screen: a spot past its edge would be clicked at the edge instead, on
+    whatever lies there (the quit entry, at the bottom of the menu)."""
+    geometry = window_geometry(window)
+    if geometry is None:
+        return None
+    left_edge, top_edge, width, height = geometry
     scale = min(width / LOGICAL_W, height / LOGICAL_H)
     left = (width - LOGICAL_W * scale) / 2
     top = (height - LOGICAL_H * scale) / 2
-    return int(left + x * scale), int(top + y * scale)
+    wx, wy = int(left + x * scale), int(top + y * scale)
+    screen_w, screen_h = SCREEN
+    if screen_w is not None and not (0 <= left_edge + wx < screen_w and 0 <= top_edge + wy < screen_h):
+        return None
+    return wx, wy
+
+
+def keep_on_screen(window):
+    """The window's corner at the screen's: every size the driver picks then
+    fits the screen whole."""
+    xdotool("windowmove", window, 0, 0)
 
 
 def inside(rect, x, y, margin=10):
@@ -173,36 +202,43 @@ def random_point(rng):
             return x, y
 
 
+def move(window, x, y):
+    """Moves the pointer to a logical spot; False when the spot is not on the
+    screen now."""
+    spot = to_window(window, x, y)
+    if spot is None:
+        return False
+    xdotool("mousemove", "--window", window, *spot)
+    return True
+
+
 def click(window, x, y):
-    wx, wy = to_window(window, x, y)
-    xdotool("mousemove", "--window", window, wx, wy)
+    if not move(window, x, y):
+        return False
     time.sleep(0.05)
     xdotool("click", "1")
+    return True
 
 
 def act(window, rng, counts):
     last_command.clear()
     roll = rng.random()
+    # A pointer action whose spot is off the screen is not made.
     if roll < 0.40:
-        x, y = random_point(rng)
-        wx, wy = to_window(window, x, y)
-        xdotool("mousemove", "--window", window, wx, wy)
-        counts["moves"] += 1
+        counts["moves" if move(window, *random_point(rng)) else "skipped"] += 1
     elif roll < 0.55:
-        click(window, *random_point(rng))
-        counts["clicks"] += 1
+        counts["clicks" if click(window, *random_point(rng)) else "skipped"] += 1
     elif roll < 0.65:
-        click(window, *point_in(rng.choice(GAMES_AND_README), rng))
-        counts["menu clicks"] += 1
+        counts["menu clicks" if click(window, *point_in(rng.choice(GAMES_AND_README), rng)) else "skipped"] += 1
     elif roll < 0.75:
-        click(window, *point_in(LANGUAGE, rng))
-        counts["language switches"] += 1
+        counts["language switches" if click(window, *point_in(LANGUAGE, rng)) else "skipped"] += 1
     elif roll < 0.93:
         xdotool("key", rng.choice(KEYS))
         counts["keys"] += 1
     else:
         width, height = rng.randint(400, 1280), rng.randint(240, 1000)
         xdotool("windowsize", window, width, height)
+        keep_on_screen(window)
         counts["resizes"] += 1
 
 
@@ -217,6 +253,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
 
+    global SCREEN
+    SCREEN = screen_size()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     print(f"soak: {args.minutes:g} min, seed {seed}", flush=True)
@@ -226,13 +264,14 @@ def main():
     started = time.time()
     window = find_window(program.pid, 120)
     samples = []
-    counts = {k: 0 for k in ["moves", "clicks", "menu clicks", "language switches", "keys", "resizes"]}
+    counts = {k: 0 for k in ["moves", "clicks", "menu clicks", "language switches", "keys", "resizes", "skipped"]}
     ended_early = False
     trail = []  # the last actions, told when the program ends by itself
     if window is None:
         print("soak: the program's window never showed", flush=True)
         ended_early = True
     else:
+        keep_on_screen(window)
         end = started + args.minutes * 60
         next_sample = started
         while time.time() < end:
