@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes through the data file parser, then walks the result
-// with the reader: every section in file order, every getter on every key.
+// with the reader: every section in file order, every getter on its keys.
 // Besides sanitizer findings it checks the document's invariants and that
 // the file writer's form of a document parses back to the same document.
 #include <SDL.h>
@@ -75,11 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(reader->getSections().count(name) == 1);
     }
 
+    // A getter's work depends on the value it reads, not on where its key
+    // stands, so the typed reads stop after the first kTypedReads keys: an
+    // input with hundreds of keys would otherwise cost hundreds of times
+    // one key's reads and teach nothing more, and its edges' hit counts
+    // would still count as new coverage and fill the corpus with such
+    // inputs. Every key is still parsed, walked and written back.
+    constexpr size_t kTypedReads = 64;
+    size_t typedReads = 0;
+    auto readTyped = [&](const std::string& key) {
+        if (typedReads++ < kTypedReads) readEveryWay(*reader, key);
+    };
     size_t visited = 0;
     for (std::string name = reader->setFirstSection(); !name.empty(); name = reader->nextSection()) {
         require(name == reader->getSectionOrder()[visited++]);
-        for (const auto& entry : reader->getSections().at(name)) readEveryWay(*reader, entry.first);
-        readEveryWay(*reader, "absent");
+        for (const auto& entry : reader->getSections().at(name)) readTyped(entry.first);
+        readTyped("absent");
         require(!reader->fieldExists("absent") || reader->getSections().at(name).count("absent"));
     }
     require(visited == reader->getSectionOrder().size());
