@@ -7,8 +7,8 @@ clicks (the menu entries, the language switch, anywhere else; never the
 quit entry), presses keys that do not end the program and resizes the
 window, which it keeps at the screen's corner so that every spot it aims
 at is on the screen. Every few seconds it samples the program's resident
-memory. At the end it asks the program to close (SIGTERM, which the program takes as a
-request to quit), waits for it and reports:
+memory. At the end it asks the program to close (SIGTERM, which the
+program takes as a request to quit), waits for it and reports:
 
   - resident memory over time, and its growth after the first minute,
     from the medians of the first and the last few minutes, because a

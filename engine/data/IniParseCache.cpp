@@ -1,6 +1,5 @@
 #include "engine/data/IniParseCache.h"
 
-
 const IniParseCache::Document* IniParseCache::find(std::string_view path, std::string_view text) const {
     const auto found = entries_.find(path);
     if (found == entries_.end() || found->second.text != text) return nullptr;
