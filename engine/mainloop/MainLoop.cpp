@@ -2,7 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,7 +27,6 @@
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
-#include "engine/scenes/ObjectScene.h"
 #include "engine/scenes/OrderedDrawer.h"
 #include "engine/tiles/ScrollableTiledScene.h"
 #include "engine/tiles/StaticTiledScene.h"
@@ -88,7 +86,7 @@ int MainLoop::init() {
         profiler->logCycleText = 0;
     }
 
-    createScreenTexture();
+    frame_.attach(window_, renderer_, logicalWidth_, logicalHeight_);
 
     stepper_.reset(config().frameTime);
     return audioStatus;
@@ -224,25 +222,6 @@ void MainLoop::loadAct(const std::string& actName) {
     logMessage(LOG_TRACE, "MainLoop::loadAct", "=== FINISHED Loading Act: %s ===", actName.c_str());
 }
 
-void MainLoop::createScreenTexture() {
-    if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-    // At the window's pixel size; the scenes draw into it in logical pixels.
-    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                       RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
-    if (!screenTexture_) {
-        logMessage(LOG_ERROR, "MainLoop::createScreenTexture", "Screen texture not created (%d x %d): %s", logicalWidth_,
-                   logicalHeight_, SDL_GetError());
-        return;
-    }
-    RenderScale::markScaledTarget(renderer_, screenTexture_);
-    // Cleared to an opaque colour, the composed frame stays opaque: it is
-    // copied to the window without blending. A translucent background is
-    // blended over the cleared window.
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    SDL_SetTextureBlendMode(screenTexture_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-}
-
 void MainLoop::handleWindowEvents() {
     EventManager* events = EventManager::getInstance();
     if (!events) return;
@@ -263,177 +242,11 @@ void MainLoop::onWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            redrawAll_ = true;
+            frame_.redrawEverything();
             break;
         default:
             break;
     }
-}
-
-void MainLoop::renderTargetsReset(bool deviceLost) {
-    logMessage(LOG_TRACE, "MainLoop::renderTargetsReset", deviceLost ? "Render device reset; pictures are made anew."
-                                                                     : "Render targets reset; pictures are made anew.");
-    if (deviceLost && renderer_) createScreenTexture();
-    if (deviceLost && backdrop_) SDL_DestroyTexture(backdrop_);
-    if (deviceLost) backdrop_ = nullptr;
-    backdropDepth_ = 0;
-    if (ActManager* acts = ActManager::getInstance()) {
-        for (size_t i = 0; i < acts->sceneCount(); ++i)
-            if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(deviceLost);
-    }
-    redrawAll_ = true;
-}
-
-bool MainLoop::windowHidden() const {
-    if (!window_) return true;
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-}
-
-bool MainLoop::sceneListChanged() {
-    ActManager* acts = ActManager::getInstance();
-    const size_t count = acts ? acts->sceneCount() : 0;
-    bool changed = count != drawnSceneIds_.size();
-    drawnSceneIds_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Scene* scene = acts->sceneAt(i);
-        const int32_t id = scene ? scene->sceneId : -1;
-        if (drawnSceneIds_[i] != id) changed = true;
-        drawnSceneIds_[i] = id;
-    }
-    return changed;
-}
-
-namespace {
-// Frames a bottom scene must stay unchanged before it is composed into the
-// backdrop.
-constexpr uint64_t kSteadyFrames = 30;
-
-// A scene that draws through the ordered queues may draw other scenes'
-// objects too: it is never composed into the backdrop.
-bool cacheable(Scene* scene) {
-    auto* objects = dynamic_cast<ObjectScene*>(scene);
-    return !objects || !objects->drawer || objects->drawer->kind() != ObjectDrawerDrawMethodEnum::ORDERED;
-}
-}  // namespace
-
-size_t MainLoop::steadyBottomScenes(size_t count) const {
-    size_t depth = 0;
-    while (depth < count && depth < changedAt_.size() && frameNumber_ - changedAt_[depth] >= kSteadyFrames &&
-           cacheable(ActManager::getInstance()->sceneAt(depth)))
-        ++depth;
-    return depth;
-}
-
-void MainLoop::composeBackdrop(size_t depth) {
-    if (!backdrop_) {
-        backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                      RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
-        if (!backdrop_) return;
-        RenderScale::markScaledTarget(renderer_, backdrop_);
-        // Copied over the screen instead of clearing it and drawing those
-        // scenes: it replaces what is there.
-        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-    }
-    ActManager* acts = ActManager::getInstance();
-    RenderScale::selectRenderTarget(renderer_, backdrop_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    for (size_t i = 0; i < depth; ++i) {
-        Scene* scene = acts->sceneAt(i);
-        if (!scene) continue;
-        scene->draw();
-        scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
-    }
-    backdropDepth_ = depth;
-}
-
-void MainLoop::drawFrame() {
-    ++frameNumber_;
-    // Nobody sees a hidden window; it is drawn whole when it shows again.
-    if (windowHidden()) {
-        redrawAll_ = true;
-        return;
-    }
-    ActManager* acts = ActManager::getInstance();
-    const size_t count = acts ? acts->sceneCount() : 0;
-    Profiler* profiler = Profiler::instanceIfCreated();
-    ScreenDamage damage;
-    // Without a screen texture the frame is drawn into the window, whose
-    // content after a present is undefined.
-    const bool listChanged = sceneListChanged();
-    if (listChanged || !changeTracking_ || redrawAll_ || !screenTexture_ || (profiler && profiler->displayOn)) damage.addAll();
-    if (listChanged || changedAt_.size() != count) changedAt_.assign(count, frameNumber_);
-    // The lowest scene that changed; everything below it looks as before.
-    size_t lowest = damage.all() ? 0 : count;
-    for (size_t i = 0; i < count; ++i) {
-        Scene* scene = acts->sceneAt(i);
-        if (!scene) continue;
-        ScreenDamage own;
-        const int8_t visible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
-        if (scene->drawnVisible != visible)
-            own.addAll();
-        else
-            scene->collectDamage(own);
-        if (own.empty()) continue;
-        changedAt_[i] = frameNumber_;
-        lowest = std::min(lowest, i);
-        if (own.all())
-            damage.addAll();
-        else
-            damage.add(own.bounds());
-    }
-    if (damage.empty()) return;
-
-    const SDL_Rect screen{0, 0, logicalWidth_, logicalHeight_};
-    SDL_Rect area = screen;
-    if (!damage.all() && !SDL_IntersectRect(&damage.bounds(), &screen, &area)) return;  // all of it off screen
-    const bool partial = !SDL_RectEquals(&area, &screen);
-
-    // Steady bottom scenes are kept composed in the backdrop: a frame copies
-    // it instead of drawing them again.
-    if (!changeTracking_ || redrawAll_ || lowest < backdropDepth_) backdropDepth_ = 0;
-    if (changeTracking_ && !redrawAll_ && screenTexture_) {
-        const size_t steady = std::min(steadyBottomScenes(count), lowest);
-        if (steady > backdropDepth_) composeBackdrop(steady);
-    }
-
-    RenderScale::selectRenderTarget(renderer_, screenTexture_);
-    SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
-    if (backdropDepth_ > 0) {
-        SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
-    } else if (partial) {
-        // A fill that replaces pixels clears as SDL_RenderClear would.
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(renderer_, &blend);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &area);
-        SDL_SetRenderDrawBlendMode(renderer_, blend);
-    } else {
-        SDL_RenderClear(renderer_);
-    }
-    for (size_t i = backdropDepth_; i < count; ++i) {
-        Scene* scene = acts->sceneAt(i);
-        if (!scene) continue;
-        // A scene that switched targets and back without restoring the clip
-        // must not draw over the rest of the frame.
-        if (partial) SDL_RenderSetClipRect(renderer_, &area);
-        scene->draw();
-        scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
-    }
-    if (profiler) profiler->draw();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    presentScreen();
-    redrawAll_ = false;
-}
-
-void MainLoop::presentScreen() {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    // The back buffer holds an older frame (or nothing defined): the bars
-    // around a letterboxed picture are cleared too.
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    ++presentedFrames_;
 }
 
 void MainLoop::stepScenes(uint32_t milliseconds) {
@@ -475,7 +288,7 @@ void MainLoop::applyActChange(const ActChangeData& change) {
         return;
     }
     // Whatever the change does, the next frame is drawn whole.
-    redrawAll_ = true;
+    frame_.redrawEverything();
     switch (change.mode) {
         case ADD_ON_TOP:
             loadAct(change.actName);
@@ -505,10 +318,7 @@ void MainLoop::updateLogic(uint32_t elapsed) {
 }
 
 MainLoop::~MainLoop() {
-    if (backdrop_) SDL_DestroyTexture(backdrop_);
-    backdrop_ = nullptr;
-    if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-    screenTexture_ = nullptr;
+    frame_.release();
     limiter_.reset();
 
     OrderedDrawer::destroyManager();

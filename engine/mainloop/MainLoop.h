@@ -1,6 +1,7 @@
 #pragma once
 // The engine's main loop object: start-up of every manager, the window and
-// renderer, the per-frame draw and logic steps, and shut-down.
+// renderer, the per-frame input and logic steps, and shut-down; the
+// frame's drawing is a FrameComposer's.
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "engine/core/FrameRateLimiter.h"
 #include "engine/events/znEvent.h"
+#include "engine/mainloop/FrameComposer.h"
 #include "engine/mainloop/LogicStepper.h"
 
 // Start-up status of MainLoop::init.
@@ -49,22 +51,20 @@ public:
     void setRenderLogicalSize();
     void initTTFPlugin();
 
-    // Draws and presents the frame when something visible changed since the
-    // frame last presented: only the changed area of the screen texture is
-    // drawn again (everything after an expose, a resize, a render-target
-    // reset or an act change). A hidden or minimised window draws nothing.
-    void drawFrame();
+    // The frame's drawing (see FrameComposer): only what changed is drawn
+    // again, and a frame without changes presents nothing.
+    void drawFrame() { frame_.draw(); }
     // Off: every frame is drawn whole and presented (for comparisons).
-    void setChangeTracking(bool on) { changeTracking_ = on; }
+    void setChangeTracking(bool on) { frame_.setChangeTracking(on); }
     // The next frame is drawn whole.
-    void redrawEverything() { redrawAll_ = true; }
+    void redrawEverything() { frame_.redrawEverything(); }
     // Frames drawn and presented since start-up.
-    uint64_t presentedFrames() const { return presentedFrames_; }
+    uint64_t presentedFrames() const { return frame_.presentedFrames(); }
     // How many bottom scenes the cached backdrop holds (0: none in use).
-    size_t backdropDepth() const { return backdropDepth_; }
+    size_t backdropDepth() const { return frame_.backdropDepth(); }
     // Render-target textures lost their pictures (deviceLost: the textures
     // are gone too): every cached picture is made anew.
-    void renderTargetsReset(bool deviceLost);
+    void renderTargetsReset(bool deviceLost) { frame_.renderTargetsReset(deviceLost); }
     // The act manager offers the waiting input events to its scenes.
     void dispatchInput();
     void updateLogic(uint32_t elapsed);
@@ -79,7 +79,7 @@ public:
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    SDL_Texture* screenTexture() const { return screenTexture_; }
+    SDL_Texture* screenTexture() const { return frame_.screenTexture(); }
     int logicalWidth() const { return logicalWidth_; }
     int logicalHeight() const { return logicalHeight_; }
     FrameRateLimiter* limiter() const { return limiter_.get(); }
@@ -92,17 +92,6 @@ protected:
     // Reacts to one window event: exposes, size changes and showing again
     // redraw everything.
     void onWindowEvent(const SDL_WindowEvent& event);
-    bool windowHidden() const;
-    // The logical-size texture every frame is composed in.
-    void createScreenTexture();
-    // Window: cleared (bars included), the screen texture copied, presented.
-    void presentScreen();
-    // The scene list differs from the one drawn last.
-    bool sceneListChanged();
-    // How many scenes from the bottom have not changed for a while.
-    size_t steadyBottomScenes(size_t count) const;
-    // Draws the bottom `depth` scenes into the backdrop.
-    void composeBackdrop(size_t depth);
     // Scene types of the engine's own layers, registered at start-up.
     void registerEngineSceneTypes();
     // One logic step of the given length for every scene.
@@ -115,20 +104,10 @@ protected:
     std::unique_ptr<FrameRateLimiter> limiter_;
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;
-    SDL_Texture* screenTexture_ = nullptr;
+    FrameComposer frame_;
     // The window's size over its configured size, where the platform does
     // not scale windows by itself (see DisplayScale).
     float windowFactor_ = 1.0f;
     LogicStepper stepper_;
     TickSource* tickSource_ = &systemTickSource();
-    bool changeTracking_ = true;
-    bool redrawAll_ = true;
-    uint64_t presentedFrames_ = 0;
-    std::vector<int32_t> drawnSceneIds_;
-    uint64_t frameNumber_ = 0;
-    // Per scene (list order): the frame it last looked different in.
-    std::vector<uint64_t> changedAt_;
-    // The bottom scenes composed once, copied while they stay unchanged.
-    SDL_Texture* backdrop_ = nullptr;
-    size_t backdropDepth_ = 0;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// How a frame reaches the window: which part of the screen changed, the
+// cached backdrop of steady bottom scenes, the screen texture the scenes
+// draw into, and the present. The main loop owns one and calls draw() once
+// per frame.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class FrameComposer {
+public:
+    FrameComposer() = default;
+    FrameComposer(const FrameComposer&) = delete;
+    FrameComposer& operator=(const FrameComposer&) = delete;
+    ~FrameComposer();
+
+    // The window and renderer the frames go to, and the logical size the
+    // scenes draw in; makes the screen texture.
+    void attach(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
+    // Frees the textures; the renderer must still exist.
+    void release();
+
+    // Draws and presents the frame when something visible changed since the
+    // frame last presented: only the changed area of the screen texture is
+    // drawn again (everything after redrawEverything or a scene list
+    // change). A hidden or minimised window draws nothing.
+    void draw();
+    // Off: every frame is drawn whole and presented (for comparisons).
+    void setChangeTracking(bool on) { changeTracking_ = on; }
+    // The next frame is drawn whole.
+    void redrawEverything() { redrawAll_ = true; }
+    // Render-target textures lost their pictures (deviceLost: the textures
+    // are gone too): every cached picture is made anew.
+    void renderTargetsReset(bool deviceLost);
+
+    // Frames drawn and presented since start-up.
+    uint64_t presentedFrames() const { return presentedFrames_; }
+    // How many bottom scenes the cached backdrop holds (0: none in use).
+    size_t backdropDepth() const { return backdropDepth_; }
+    SDL_Texture* screenTexture() const { return screenTexture_; }
+
+private:
+    bool windowHidden() const;
+    // The logical-size texture every frame is composed in.
+    void createScreenTexture();
+    // The scene list differs from the one drawn last.
+    bool sceneListChanged();
+    // How many scenes from the bottom have not changed for a while.
+    size_t steadyBottomScenes(size_t count) const;
+    // Draws the bottom `depth` scenes into the backdrop.
+    void composeBackdrop(size_t depth);
+    // Window: cleared (bars included), the screen texture copied, presented.
+    void presentScreen();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
+    SDL_Texture* screenTexture_ = nullptr;
+    bool changeTracking_ = true;
+    bool redrawAll_ = true;
+    uint64_t presentedFrames_ = 0;
+    std::vector<int32_t> drawnSceneIds_;
+    uint64_t frameNumber_ = 0;
+    // Per scene (list order): the frame it last looked different in.
+    std::vector<uint64_t> changedAt_;
+    // The bottom scenes composed once, copied while they stay unchanged.
+    SDL_Texture* backdrop_ = nullptr;
+    size_t backdropDepth_ = 0;
+};
