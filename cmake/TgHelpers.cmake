@@ -25,13 +25,13 @@ function(tg_add_library name)
   tg_set_warnings(${name})
 endfunction()
 
-# tg_add_test(name SOURCES ... DEPS ... [LABELS ...] [ENV ...] [LOCK name]):
-# one GoogleTest executable registered with CTest. Tests run with SDL's
-# offscreen video and dummy audio drivers unless ENV says otherwise. Tests
-# that share a LOCK never run at the same time (windows on one X display
-# cover each other and take each other's input).
+# tg_add_test(name SOURCES ... DEPS ... [LABELS ...] [ENV ...] [LOCK name]
+# [TIMEOUT seconds]): one GoogleTest executable registered with CTest. Tests
+# run with SDL's offscreen video and dummy audio drivers unless ENV says
+# otherwise. Tests that share a LOCK never run at the same time; TIMEOUT
+# gives each of its tests a time limit of its own.
 function(tg_add_test name)
-  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK;TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tg_test_support GTest::gtest GTest::gmock)
   tg_set_warnings(${name})
@@ -43,13 +43,16 @@ function(tg_add_test name)
   # as the ENVIRONMENT property, a list loses all but its first entry on its
   # way through test discovery.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
-  set(lock)
+  set(extra)
   if(ARG_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_LOCK})
+    list(APPEND extra RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND extra TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES LABELS "${ARG_LABELS}" ${lock}
+    PROPERTIES LABELS "${ARG_LABELS}" ${extra}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/FileWriter.h"
+#include "engine/data/INIReader.h"
 #include "engine/events/SceneMsg.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/SceneFactory.h"
@@ -15,6 +16,9 @@ std::string currentLanguage = "HUN";
 
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
+    // Written where it is read: a launcher started from another folder, or
+    // two copies of the data, never write over each other's choice.
+    languageFileToWrite_ = INIReader::resolvePath(languageFileToRead_);
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
     // Measuring and its display are for people tuning their data; the
@@ -78,7 +82,7 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
     FileWriter writer;
     // A file that cannot be opened is reported by the writer, and the save
     // then writes nothing.
-    writer.openFile("", languageFileToWrite_);
+    writer.openFileAt(languageFileToWrite_);
     writer.addSection("Config");
     writer.addValue(currentLanguage, "language");
     writer.saveFile(1);

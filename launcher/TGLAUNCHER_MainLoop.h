@@ -20,7 +20,9 @@ public:
 
     int initStatus() const { return initStatus_; }
 
-    // The language file as the reader names it (below "resources/").
+    // The language file as the reader names it (below "resources/"): it
+    // sits beside the resources folder that holds the data in use, and is
+    // read from and written to there.
     static const char* languageFileName() { return "../language.config"; }
 
     void loadLanguageConfigFileInfo();
@@ -29,6 +31,6 @@ public:
 
 private:
     std::string languageFileToRead_ = languageFileName();
-    std::string languageFileToWrite_ = "language.config";
+    std::string languageFileToWrite_;
     int initStatus_ = 0;
 };

@@ -11,11 +11,19 @@ FileWriter::~FileWriter() { dropTemporaryFile(); }
 
 ReturnCode FileWriter::getFileForWriting(const std::string& relativeDirectory, const std::string& fileName,
                                          const char* mode) {
-    closeFile();
-    fileName_ = fileName;
     std::string directory;
     createDirectoryInBasePath(relativeDirectory, directory);
-    path_ = directory + fileName;
+    return prepare(directory + fileName, fileName, mode);
+}
+
+ReturnCode FileWriter::openFileAt(const std::string& path) {
+    return prepare(path, std::filesystem::path(path).filename().string(), "w");
+}
+
+ReturnCode FileWriter::prepare(const std::string& path, const std::string& fileName, const char* mode) {
+    closeFile();
+    fileName_ = fileName;
+    path_ = path;
     temporaryPath_ = path_ + ".tmp";
     std::error_code ec;
     const bool appending = mode && std::strchr(mode, 'a') != nullptr;

@@ -28,6 +28,9 @@ public:
                                  const char* mode);
     // getFileForWriting with mode "w": the file is truncated or created.
     ReturnCode openFile(const std::string& relativeDirectory, const std::string& fileName);
+    // openFile for a file at a path of its own (relative to the current
+    // folder, or absolute) instead of below the program's folder.
+    ReturnCode openFileAt(const std::string& path);
 
     void addSection(const std::string& name);
     // Stores value under the current section and key, replacing an earlier one.
@@ -48,6 +51,7 @@ public:
     const std::string& getFileName() const { return fileName_; }
 
 private:
+    ReturnCode prepare(const std::string& path, const std::string& fileName, const char* mode);
     void dropTemporaryFile();
 
     // The temporary file while it is open for the next save.

@@ -21,12 +21,19 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/e2e/LauncherFolder.h"
+#include "tests/e2e/PrivateDisplay.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
+// How long the menu may take to show what a step asked for (start-up, a
+// click, a key; sanitizer builds beside other tests are slow). A step that
+// does not get there fails the test at once, saying what it waited for.
+constexpr auto kSettle = 10s;
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -199,14 +206,14 @@ public:
     }
     void movePointerAway() { shell("xdotool mousemove 1270 1015"); }
     // The focus shown once the menu has settled; -3 when no screenshot
-    // could be taken in 15 s.
+    // could be taken within kSettle.
     int settledFocus(int expected, const std::string& keepAs = "") const {
         int shown = -3;
-        for (int i = 0; i < 30; ++i) {
+        for (const auto giveUpAt = std::chrono::steady_clock::now() + kSettle; std::chrono::steady_clock::now() < giveUpAt;
+             std::this_thread::sleep_for(100ms)) {
             const Screenshot shot = screenshot();
             shown = shot.valid() ? focusShown(shot) : -3;
             if (shown == expected) break;
-            std::this_thread::sleep_for(500ms);
         }
         if (!keepAs.empty()) screenshot(keepAs);
         return shown;
@@ -234,15 +241,15 @@ public:
         if (!keepAs.empty()) shell("timeout 20 import -window " + window_ + " " + keepAs + " 2>/dev/null");
         return shot;
     }
-    // The language shown once the menu has settled (start-up and clicks
-    // take a few frames, more on a loaded machine); "unknown" after 15 s.
+    // The language shown once the menu has settled; "unknown" when it did
+    // not show within kSettle.
     std::string settledLanguage(const std::string& expected, const std::string& keepAs = "") const {
         std::string shown = "unknown";
-        for (int i = 0; i < 30; ++i) {
+        for (const auto giveUpAt = std::chrono::steady_clock::now() + kSettle; std::chrono::steady_clock::now() < giveUpAt;
+             std::this_thread::sleep_for(100ms)) {
             const Screenshot shot = screenshot();
             shown = shot.valid() ? languageShown(shot) : "unknown";
             if (shown == expected) break;
-            std::this_thread::sleep_for(500ms);
         }
         if (!keepAs.empty()) screenshot(keepAs);
         return shown;
@@ -293,76 +300,71 @@ constexpr int kFirstGameX = 480, kFirstGameY = 222;
 constexpr int kQuitX = 480, kQuitY = 470;
 constexpr int kSwitchX = 870, kSwitchY = 508;
 
-TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
-    if (shell("command -v xdotool").empty() || shell("command -v import").empty()) GTEST_SKIP() << "needs xdotool and imagemagick";
-    const char* root = std::getenv("TG_REPO_ROOT");
-    ASSERT_NE(root, nullptr);
+// What a window test needs before it starts: its own X server and the
+// tools that drive it. Missing tools fail the test (the test command
+// installs them).
+#define REQUIRE_WINDOW_TOOLS(xserver)                                                                  \
+    ASSERT_TRUE((xserver).ok()) << (xserver).error();                                                  \
+    ASSERT_FALSE(shell("command -v xdotool").empty()) << "needs xdotool (the test command installs it)"; \
+    ASSERT_FALSE(shell("command -v import").empty()) << "needs ImageMagick (the test command installs it)"; \
+    ASSERT_NE(std::getenv("TG_REPO_ROOT"), nullptr)
 
+TEST(LauncherMenuWindow, LanguagesGamesAndQuitWithRealInput) {
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     // The program beside a copy of its data, as it ships, and a stand-in
     // for the first English game that notes how it was started.
-    const fs::path dir = fs::temp_directory_path() / ("tg_menu_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "EngTavikGame");
-    fs::copy(fs::path(root) / "resources", dir / "resources", fs::copy_options::recursive);
-    fs::copy_file(TG_LAUNCHER_PATH, dir / "tg-launcher");
-    const fs::path game = dir / "EngTavikGame" / "TavikGame.EXE";
-    std::ofstream(game) << "#!/bin/sh\necho \"$0\" >> \"$(dirname \"$0\")/../started.txt\"\n";
-    fs::permissions(game, fs::perms::owner_all);
+    const e2e::LauncherFolder folder("menu", fs::path(std::getenv("TG_REPO_ROOT")) / "resources");
+    const fs::path& dir = folder.dir();
+    folder.addGame("EngTavikGame/TavikGame.EXE");
     const char* keep = std::getenv("TG_SCREENSHOT_DIR");  // where docs screenshots are made
 
     {
         LauncherWindow launcher(dir);
         ASSERT_TRUE(launcher.hasWindow()) << launcher.errors() << launcher.startState();
-        EXPECT_EQ(launcher.settledLanguage("HUN", keep ? std::string(keep) + "/menu_hun.png" : ""), "HUN")
-            << "without a language file the Hungarian menu is shown";
+        ASSERT_EQ(launcher.settledLanguage("HUN", keep ? std::string(keep) + "/menu_hun.png" : ""), "HUN")
+            << "waited for the Hungarian menu, which shows without a language file";
 
         launcher.click(kSwitchX, kSwitchY);
-        EXPECT_EQ(launcher.settledLanguage("ENG", keep ? std::string(keep) + "/menu_eng.png" : ""), "ENG");
+        ASSERT_EQ(launcher.settledLanguage("ENG", keep ? std::string(keep) + "/menu_eng.png" : ""), "ENG")
+            << "waited for the English menu after a click on the switch";
 
         launcher.click(kFirstGameX, kFirstGameY);
-        for (int i = 0; i < 200 && !fs::exists(dir / "started.txt"); ++i) std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(readAll(dir / "started.txt"), "EngTavikGame/TavikGame.EXE\n");
+        for (const auto giveUpAt = std::chrono::steady_clock::now() + kSettle;
+             !fs::exists(dir / "started.txt") && std::chrono::steady_clock::now() < giveUpAt;)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(readAll(dir / "started.txt"), "EngTavikGame/TavikGame.EXE\n") << "waited for the first English game to start";
 
         launcher.click(kQuitX, kQuitY);
-        EXPECT_EQ(launcher.waitForExit(10s), 0) << launcher.errors();
+        ASSERT_EQ(launcher.waitForExit(kSettle), 0) << "waited for the quit entry to end the program\n" << launcher.errors();
     }
     EXPECT_EQ(readAll(dir / "language.config"), "[Config]\nlanguage = ENG\n\n");
 
     {
         LauncherWindow again(dir);
         ASSERT_TRUE(again.hasWindow()) << again.errors() << again.startState();
-        EXPECT_EQ(again.settledLanguage("ENG"), "ENG") << "the saved language is used at the next start";
+        ASSERT_EQ(again.settledLanguage("ENG"), "ENG") << "waited for the saved language's menu at the next start";
         again.click(kQuitX, kQuitY);
-        EXPECT_EQ(again.waitForExit(10s), 0);
+        ASSERT_EQ(again.waitForExit(kSettle), 0) << "waited for the quit entry to end the program\n" << again.errors();
     }
-    fs::remove_all(dir);
 }
 
 // The whole menu without the mouse: arrows, Tab and Shift+Tab move the
 // focus (the language switch included), Return, keypad Enter and Space
 // choose, Escape quits as the quit entry does and saves the language.
 TEST(LauncherMenuWindow, KeyboardOnly) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
-    if (shell("command -v xdotool").empty() || shell("command -v import").empty()) GTEST_SKIP() << "needs xdotool and imagemagick";
-    const char* root = std::getenv("TG_REPO_ROOT");
-    ASSERT_NE(root, nullptr);
-
-    const fs::path dir = fs::temp_directory_path() / ("tg_keys_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(fs::path(root) / "resources", dir / "resources", fs::copy_options::recursive);
-    fs::copy_file(TG_LAUNCHER_PATH, dir / "tg-launcher");
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
+    const e2e::LauncherFolder folder("keys", fs::path(std::getenv("TG_REPO_ROOT")) / "resources");
+    const fs::path& dir = folder.dir();
     // Stand-ins for every game of both menus, each noting how it was started.
     for (const char* program : {"TavikGame/TavikGame.EXE", "TavikMolvarPelodin/Pelodin.EXE", "TavikMolvar/TavikMolvar.EXE",
-                                "EngTavikGame/TavikGame.EXE", "EngTavikMolvarPelodin/Pelodin.EXE", "EngTavikMolvar/TavikMolvar.EXE"}) {
-        const fs::path game = dir / program;
-        fs::create_directories(game.parent_path());
-        std::ofstream(game) << "#!/bin/sh\necho \"$0\" >> \"$(dirname \"$0\")/../started.txt\"\n";
-        fs::permissions(game, fs::perms::owner_all);
-    }
+                                "EngTavikGame/TavikGame.EXE", "EngTavikMolvarPelodin/Pelodin.EXE", "EngTavikMolvar/TavikMolvar.EXE"})
+        folder.addGame(program);
     auto waitForStart = [&](const std::string& expected) {
-        for (int i = 0; i < 200 && readAll(dir / "started.txt") != expected; ++i) std::this_thread::sleep_for(50ms);
+        for (const auto giveUpAt = std::chrono::steady_clock::now() + kSettle;
+             readAll(dir / "started.txt") != expected && std::chrono::steady_clock::now() < giveUpAt;)
+            std::this_thread::sleep_for(50ms);
         return readAll(dir / "started.txt");
     };
 
@@ -370,46 +372,48 @@ TEST(LauncherMenuWindow, KeyboardOnly) {
         LauncherWindow launcher(dir);
         ASSERT_TRUE(launcher.hasWindow()) << launcher.errors() << launcher.startState();
         launcher.movePointerAway();
-        EXPECT_EQ(launcher.settledLanguage("HUN"), "HUN");
-        EXPECT_EQ(launcher.settledFocus(-1), -1) << "nothing is focused before the first key";
+        ASSERT_EQ(launcher.settledLanguage("HUN"), "HUN") << "waited for the Hungarian menu";
+        ASSERT_EQ(launcher.settledFocus(-1), -1) << "nothing is focused before the first key";
 
         launcher.keys("Down");
-        EXPECT_EQ(launcher.settledFocus(0), 0) << "the first Down focuses the first entry";
+        ASSERT_EQ(launcher.settledFocus(0), 0) << "waited for the first Down to focus the first entry";
         launcher.keys("Down");
-        EXPECT_EQ(launcher.settledFocus(1), 1);
+        ASSERT_EQ(launcher.settledFocus(1), 1) << "waited for Down to focus the second entry";
         launcher.keys("Return");
-        EXPECT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\n"), "TavikMolvarPelodin/Pelodin.EXE\n");
+        ASSERT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\n"), "TavikMolvarPelodin/Pelodin.EXE\n")
+            << "waited for Return to start the second game";
 
         // Tab walks on to the language switch and around; Shift+Tab back.
         launcher.keys("Tab Tab Tab Tab");
-        EXPECT_EQ(launcher.settledFocus(5), 5);
+        ASSERT_EQ(launcher.settledFocus(5), 5) << "waited for Tab to reach the language switch";
         launcher.keys("Tab");
-        EXPECT_EQ(launcher.settledFocus(0), 0);
+        ASSERT_EQ(launcher.settledFocus(0), 0) << "waited for Tab to go round to the first entry";
         launcher.keys("shift+Tab");
-        EXPECT_EQ(launcher.settledFocus(5), 5);
+        ASSERT_EQ(launcher.settledFocus(5), 5) << "waited for Shift+Tab to go back to the switch";
 
         // Keypad Enter on the switch: the English menu, the switch still
         // focused there.
         launcher.keys("KP_Enter");
-        EXPECT_EQ(launcher.settledLanguage("ENG"), "ENG");
+        ASSERT_EQ(launcher.settledLanguage("ENG"), "ENG") << "waited for keypad Enter on the switch to show English";
         const char* keep = std::getenv("TG_SCREENSHOT_DIR");
-        EXPECT_EQ(launcher.settledFocus(5, keep ? std::string(keep) + "/menu_eng_keys.png" : ""), 5);
+        ASSERT_EQ(launcher.settledFocus(5, keep ? std::string(keep) + "/menu_eng_keys.png" : ""), 5)
+            << "waited for the switch to stay focused in the English menu";
 
         // Left from the switch reaches the quit entry, Up twice the third
         // game, which Space starts.
         launcher.keys("Left");
-        EXPECT_EQ(launcher.settledFocus(4), 4);
+        ASSERT_EQ(launcher.settledFocus(4), 4) << "waited for Left to focus the quit entry";
         launcher.keys("Up Up");
-        EXPECT_EQ(launcher.settledFocus(2), 2);
+        ASSERT_EQ(launcher.settledFocus(2), 2) << "waited for Up twice to focus the third entry";
         launcher.keys("space");
-        EXPECT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n"),
-                  "TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n");
+        ASSERT_EQ(waitForStart("TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n"),
+                  "TavikMolvarPelodin/Pelodin.EXE\nEngTavikMolvar/TavikMolvar.EXE\n")
+            << "waited for Space to start the third English game";
 
         launcher.keys("Escape");
-        EXPECT_EQ(launcher.waitForExit(10s), 0) << launcher.errors();
+        ASSERT_EQ(launcher.waitForExit(kSettle), 0) << "waited for Escape to end the program\n" << launcher.errors();
     }
     EXPECT_EQ(readAll(dir / "language.config"), "[Config]\nlanguage = ENG\n\n") << "Escape saves the language as quitting does";
-    fs::remove_all(dir);
 }
 
 }  // namespace

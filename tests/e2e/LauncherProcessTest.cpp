@@ -2,7 +2,9 @@
 // and checks its exit code and log.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/LauncherFolder.h"
 #include "tests/e2e/LauncherLogFiles.h"
+#include "tests/e2e/PrivateDisplay.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,15 +32,16 @@ struct LauncherRun {
     std::string stderrText;
 };
 
-// Starts the launcher in `workDir`, waits until its frame loop runs, then
-// delivers `signal` and collects the result.
-LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber, int idleMilliseconds) {
+// Starts the launcher of `folder` there, waits until its frame loop runs,
+// then delivers `signal` and collects the result.
+LauncherRun runLauncherAndSignal(const e2e::LauncherFolder& folder, int signalNumber, int idleMilliseconds) {
     LauncherRun result;
-    const fs::path exe = TG_LAUNCHER_PATH;
-    const fs::path logDir = exe.parent_path() / "logs";
+    const fs::path exe = folder.program();
+    const fs::path& workDir = folder.dir();
+    const fs::path logDir = folder.logs();
     fs::create_directories(logDir);
     const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(1);
-    const fs::path errFile = fs::temp_directory_path() / ("tg_e2e_stderr_" + std::to_string(::getpid()));
+    const fs::path errFile = workDir / "stderr.txt";
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -79,16 +82,16 @@ LauncherRun runLauncherAndSignal(const fs::path& workDir, int signalNumber, int 
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.log = readAll(newestLog(logDir, before));
     result.stderrText = readAll(errFile);
-    fs::remove(errFile);
     return result;
 }
 
-// Starts the launcher in `workDir` with the given audio driver and waits
-// (at most 30 s) for it to end on its own.
-LauncherRun runLauncherToExit(const fs::path& workDir, const char* audioDriver) {
+// Starts the launcher of `folder` there with the given audio driver and
+// waits (at most 30 s) for it to end on its own.
+LauncherRun runLauncherToExit(const e2e::LauncherFolder& folder, const char* audioDriver) {
     LauncherRun result;
-    const fs::path exe = TG_LAUNCHER_PATH;
-    const fs::path errFile = fs::temp_directory_path() / ("tg_e2e_exit_stderr_" + std::to_string(::getpid()));
+    const fs::path exe = folder.program();
+    const fs::path& workDir = folder.dir();
+    const fs::path errFile = workDir / "stderr.txt";
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(workDir.c_str()) != 0) _exit(126);
@@ -111,17 +114,18 @@ LauncherRun runLauncherToExit(const fs::path& workDir, const char* audioDriver) 
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.stderrText = readAll(errFile);
-    fs::remove(errFile);
     return result;
 }
 
 }  // namespace
 
 TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    ASSERT_TRUE(xserver.ok()) << xserver.error();
     const char* root = std::getenv("TG_REPO_ROOT");
     ASSERT_NE(root, nullptr);
-    const LauncherRun run = runLauncherAndSignal(root, SIGTERM, 2500);  // idle for many frames
+    const e2e::LauncherFolder folder("process_quit", fs::path(root) / "resources");
+    const LauncherRun run = runLauncherAndSignal(folder, SIGTERM, 2500);  // idle for many frames
     EXPECT_EQ(run.exitCode, 0) << run.stderrText << run.log;
     for (const char* line : {"!T! SDL_main: Creating MainLoop", "!T! MainLoop::init: Developer Helper Tools ON",
                              "!T! MainLoop::createRenderer: Renderer created. Renderer flags: ",
@@ -160,10 +164,12 @@ TEST(LauncherProcess, OpensItsWindowAndClosesCleanlyOnQuit) {
 }
 
 TEST(LauncherProcess, PlatformThatCannotStartEndsWithCodeOneAndSaysWhy) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    ASSERT_TRUE(xserver.ok()) << xserver.error();
     const char* root = std::getenv("TG_REPO_ROOT");
     ASSERT_NE(root, nullptr);
-    const LauncherRun run = runLauncherToExit(root, "no-such-audio-driver");
+    const e2e::LauncherFolder folder("process_no_platform", fs::path(root) / "resources");
+    const LauncherRun run = runLauncherToExit(folder, "no-such-audio-driver");
     EXPECT_EQ(run.exitCode, 1) << run.stderrText << run.log;
     // The reason reaches the user (standard error), not only the trace.
     EXPECT_NE(run.stderrText.find("!E! MainLoop::initSDL: SDL_Init Error: "), std::string::npos) << run.stderrText;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/LauncherLogFiles.h"
+#include "tests/e2e/PrivateDisplay.h"
 // After gtest: Xlib's macros (None, Status) would clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,7 +72,8 @@ uint32_t rgbAt(XImage* image, int x, int y) { return static_cast<uint32_t>(XGetP
 }  // namespace
 
 TEST(TwoSceneAct, BothScenesAreDrawnAndTheProgramIdlesWithoutErrors) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    ASSERT_TRUE(xserver.ok()) << xserver.error();
     ASSERT_NE(std::getenv("TG_REPO_ROOT"), nullptr);
     WorkTree tree;
     // A copy of the program of its own, so its log folder (below the

@@ -1,6 +1,7 @@
 #include "launcher/DataValidator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -217,7 +218,10 @@ TEST(DataValidator, LinesAreOneEachAndPrintable) {
 }
 
 TEST(DataValidator, AFolderWithoutResourcesFails) {
-    const DataCheckResult result = checkDataTree(std::filesystem::temp_directory_path().string());
+    std::string empty = (std::filesystem::temp_directory_path() / "tg_check_empty_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(empty.data()), nullptr);
+    const DataCheckResult result = checkDataTree(empty);
+    std::filesystem::remove_all(empty);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_NE(result.problems[0].message.find("no \"resources\" folder"), std::string::npos);
 }

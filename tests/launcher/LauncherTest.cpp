@@ -258,10 +258,12 @@ TEST_F(LauncherTest, SwitchMessagesFlipBothMenusAndBackgrounds) {
     expectLanguageShown("HUN");
 }
 
-TEST_F(LauncherTest, SavesTheLanguageInTheBasePath) {
+// The language file is written where it was read: beside the resources
+// folder in use, not beside the program.
+TEST_F(LauncherTest, SavesTheLanguageBesideTheData) {
     LauncherTree tree("save");
-    const std::string written = platform::basePath() + "language.config";
-    std::filesystem::remove(written);
+    const std::string besideProgram = platform::basePath() + "language.config";
+    const bool programHadOne = std::filesystem::exists(besideProgram);
     {
         TGLAUNCHER_MainLoop loop;
         frame(loop);
@@ -269,10 +271,9 @@ TEST_F(LauncherTest, SavesTheLanguageInTheBasePath) {
         frame(loop);
         loop.saveLanguageSetting();
     }
-    std::ifstream in(written);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(written);
-    EXPECT_EQ(text, "[Config]\nlanguage = ENG\n\n");
+    EXPECT_EQ(tree.read("language.config"), "[Config]\nlanguage = ENG\n\n");
+    EXPECT_FALSE(std::filesystem::exists(tree.dir() / "language.config.tmp"));
+    EXPECT_EQ(std::filesystem::exists(besideProgram), programHadOne) << "nothing is written beside the program";
 }
 
 uint64_t fakeNowMs = 0;
@@ -313,8 +314,6 @@ TEST_F(LauncherTest, ALanguageWhoseMenuDidNotLoadIsNotUsed) {
         LauncherTree tree(std::string("nomenu") + saved);
         std::filesystem::remove(tree.dir() / "resources/launcher/menu_eng.scene");
         tree.write("language.config", std::string("[Config]\nlanguage = ") + saved + "\n");
-        const std::string written = platform::basePath() + "language.config";
-        std::filesystem::remove(written);
         tgtest::LogCapture capture;
         {
             TGLAUNCHER_MainLoop loop;
@@ -336,10 +335,7 @@ TEST_F(LauncherTest, ALanguageWhoseMenuDidNotLoadIsNotUsed) {
         EXPECT_EQ(capture.count("!W! TGLAUNCHER_MainLoop::applyLanguage: The ENG menu did not load; starting in HUN."),
                   std::string(saved) == "ENG" ? 1 : 0)
             << capture.dump();
-        std::ifstream in(written);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove(written);
-        EXPECT_EQ(text, "[Config]\nlanguage = HUN\n\n");
+        EXPECT_EQ(tree.read("language.config"), "[Config]\nlanguage = HUN\n\n");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,7 +182,7 @@ TEST(InitLog, PreparesTheFolderAndReportsTheFileButWritesNothing) {
 
 TEST(LogFile, SwitchAppendsTimestampedRecords) {
     const std::string saved = logFilePath;
-    logFilePath = (std::filesystem::temp_directory_path() / "tg_log_switch_test.log").string();
+    logFilePath = (std::filesystem::temp_directory_path() / ("tg_log_switch_" + std::to_string(::getpid()) + ".log")).string();
     std::filesystem::remove(logFilePath);
     enableLogFile(1);
     logMessage(LOG_TRACE, "A::b", "first %d", 1);
@@ -204,7 +205,7 @@ TEST(LogFile, SwitchAppendsTimestampedRecords) {
 // hears every line.
 TEST(LogOutput, OffWritesNothingAndCountsNothing) {
     const std::string saved = logFilePath;
-    logFilePath = (std::filesystem::temp_directory_path() / "tg_log_output_off_test.log").string();
+    logFilePath = (std::filesystem::temp_directory_path() / ("tg_log_output_off_" + std::to_string(::getpid()) + ".log")).string();
     std::filesystem::remove(logFilePath);
     enableLogFile(1);
     SdlLogSpy spy;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -110,7 +111,7 @@ TEST(Platform, StartsADetachedProgramAndGoesOn) {
 
 TEST(Platform, MakeDirectoryAndLocalTime) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "tg_platform_mkdir";
+    const fs::path dir = fs::temp_directory_path() / ("tg_platform_mkdir_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     EXPECT_EQ(platform::makeDirectory(dir.string()), 0);
     EXPECT_TRUE(fs::is_directory(dir));

@@ -4,6 +4,7 @@
 // "resources/" and the system's free TrueType font.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -49,7 +50,7 @@ public:
 // `rel` gives the name a data file uses, `path` the name on disk.
 class ScratchResources {
 public:
-    explicit ScratchResources(const std::string& name) : dir_("tg-" + name) {
+    explicit ScratchResources(const std::string& name) : dir_("tg-" + name + "-" + std::to_string(::getpid())) {
         std::filesystem::remove_all(root());
         std::filesystem::create_directories(root());
     }
