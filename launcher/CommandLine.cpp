@@ -21,7 +21,9 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (a == "--check") {
             options.action = CommandLineOptions::Action::Check;
-            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) options.checkFolder = arguments[++i];
+            // An option after it, long or short, is an option, not the
+            // folder (a folder whose name starts with '-' is given as ./-x).
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) options.checkFolder = arguments[++i];
         } else if (a == "--profile") {
             options.profile = true;
         } else if (a == "--show-hitboxes") {

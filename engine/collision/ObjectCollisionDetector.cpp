@@ -245,12 +245,10 @@ void ObjectCollisionDetector::checkAgainstTiles(CollisionScene& sceneA, Snapshot
         ObjectBase& tile = *infoB.object;
         const Hitbox& boxB = *currentHitbox(tile);
         const ObjCollisionProps& propsB = *tile.collisionProps;
-        const float left = infoB.x + boxB.topLeft.x;
-        const float top = infoB.y + boxB.topLeft.y;
-        const float right = infoB.x + boxB.bottomRight.x;
-        const float bottom = infoB.y + boxB.bottomRight.y;
-        const bool overlap = placedA.left < right && placedA.top < bottom && left < placedA.right && top < placedA.bottom;
-        if (!overlap) continue;
+        // The same rule as between objects: a shared edge is no hit.
+        const PlacedBox placedB{infoB.x + boxB.topLeft.x, infoB.y + boxB.topLeft.y, infoB.x + boxB.bottomRight.x,
+                                infoB.y + boxB.bottomRight.y};
+        if (!boxesOverlap(placedA, placedB)) continue;
         // The tile against the object, reported to the tiled scene.
         if (tile.collisionIdleTime >= propsB.idleTimeAfterCollision && (propsB.collidesWithMask & a.groupMask) != 0) {
             sceneB.onObjectCollision(CollisionRecord{infoB.index, infoA.object, infoA.x, infoA.y});

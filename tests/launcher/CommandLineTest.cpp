@@ -21,6 +21,11 @@ TEST(CommandLine, Options) {
         {{"--version"}, Action::Version, "", false, false},
         {{"--check"}, Action::Check, "", false, false},
         {{"--check", "some/folder"}, Action::Check, "some/folder", false, false},
+        // An option after --check, in either spelling, is no folder.
+        {{"--check", "-h"}, Action::Help, "", false, false},
+        {{"--check", "--help"}, Action::Help, "", false, false},
+        {{"--check", "--profile"}, Action::Check, "", true, false},
+        {{"--check", "./-x"}, Action::Check, "./-x", false, false},
         {{"--profile"}, Action::Run, "", true, false},
         {{"--profile", "--show-hitboxes"}, Action::Run, "", true, true},
         {{"--bogus"}, Action::Error, "", false, false},
@@ -28,7 +33,8 @@ TEST(CommandLine, Options) {
     };
     for (const Case& c : cases) {
         const CommandLineOptions o = parseCommandLine(c.args);
-        const std::string name = c.args.empty() ? "(none)" : c.args[0];
+        std::string name = c.args.empty() ? "(none)" : "";
+        for (const std::string& a : c.args) name += a + " ";
         EXPECT_EQ(o.action, c.action) << name;
         EXPECT_EQ(o.checkFolder, c.folder) << name;
         EXPECT_EQ(o.profile, c.profile) << name;

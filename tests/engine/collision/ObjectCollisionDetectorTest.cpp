@@ -66,6 +66,9 @@ public:
 
 const Hitbox box10{{0, 0}, {10, 10}};
 
+// One rule for both kinds of partner, an object of a scene and a tile of a
+// tiled scene: strict overlap on both axes, so boxes that rest on each
+// other's edge (common on a whole-pixel tile grid) do not hit.
 TEST(ObjectCollisionDetectorTest, OnlyStrictOverlapOnBothAxesHits) {
     struct Case {
         float x, y;
@@ -73,7 +76,9 @@ TEST(ObjectCollisionDetectorTest, OnlyStrictOverlapOnBothAxesHits) {
     };
     const Case cases[] = {
         {10.0f, 0.0f, false},   // right edge on left edge
+        {-10.0f, 0.0f, false},  // left edge on right edge
         {0.0f, 10.0f, false},   // bottom edge on top edge
+        {0.0f, -10.0f, false},  // top edge on bottom edge
         {10.0f, 10.0f, false},  // corners touch
         {9.75f, 0.0f, true},    // a quarter pixel of overlap
         {0.0f, 9.9f, true},
@@ -82,21 +87,40 @@ TEST(ObjectCollisionDetectorTest, OnlyStrictOverlapOnBothAxesHits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        std::vector<CollisionScene*> scenes;
-        RecordingScene scene(1, 1);
-        scenes.push_back(&scene);
-        ObjectBase* first = scene.add(0.0f, 0.0f, &box10, 1, 1);
-        ObjectBase* second = scene.add(c.x, c.y, &box10, 1, 1);
-        ObjectCollisionDetector detector(scenes);
-        detector.detectCollisions(16);
-        if (!c.hit) {
-            EXPECT_TRUE(scene.hits.empty());
-            continue;
+        {
+            std::vector<CollisionScene*> scenes;
+            RecordingScene scene(1, 1);
+            scenes.push_back(&scene);
+            ObjectBase* first = scene.add(0.0f, 0.0f, &box10, 1, 1);
+            ObjectBase* second = scene.add(c.x, c.y, &box10, 1, 1);
+            ObjectCollisionDetector detector(scenes);
+            detector.detectCollisions(16);
+            if (!c.hit) {
+                EXPECT_TRUE(scene.hits.empty());
+            } else {
+                // Each object of the pair is reported once, the later one first.
+                ASSERT_EQ(scene.hits.size(), 2u);
+                EXPECT_EQ(scene.hits[0], std::make_pair(1, first));
+                EXPECT_EQ(scene.hits[1], std::make_pair(0, second));
+            }
         }
-        // Each object of the pair is reported once, the later one first.
-        ASSERT_EQ(scene.hits.size(), 2u);
-        EXPECT_EQ(scene.hits[0], std::make_pair(1, first));
-        EXPECT_EQ(scene.hits[1], std::make_pair(0, second));
+        {
+            // The same boxes as a tile and an object above it.
+            std::vector<CollisionScene*> scenes;
+            RecordingScene tiles(2, 1, COLLISION_SCENE_STATIC_TILES);
+            RecordingScene top(1, 2);
+            scenes = {&tiles, &top};
+            ObjectBase* tile = tiles.add(0.0f, 0.0f, &box10, 2, 1);
+            ObjectBase* mover = top.add(c.x, c.y, &box10, 1, 2);
+            ObjectCollisionDetector detector(scenes);
+            detector.detectCollisions(16);
+            ASSERT_EQ(top.tileHits.size(), c.hit ? 1u : 0u) << "object against tile";
+            ASSERT_EQ(tiles.hits.size(), c.hit ? 1u : 0u) << "tile against object";
+            if (c.hit) {
+                EXPECT_EQ(top.tileHits[0].other, tile);
+                EXPECT_EQ(tiles.hits[0].second, mover);
+            }
+        }
     }
 }
 

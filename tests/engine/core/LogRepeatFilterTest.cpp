@@ -52,6 +52,22 @@ TEST(LogRepeatFilter, WritesACauseOnceThenCountsItsRepeats) {
              f.offer(LOG_ERROR, "!E! a", 60000, out);
          },
          {"!E! a", "!E! a (repeated 1 more time)", "!E! a"}},
+        // The quiet spell's edge: exactly the interval since the cause was
+        // last seen is a quiet spell, a millisecond less is not.
+        {"quiet for exactly the interval: back after a quiet spell",
+         [](LogRepeatFilter& f, auto& out) {
+             f.offer(LOG_ERROR, "!E! a", 0, out);
+             f.offer(LOG_ERROR, "!E! a", 16, out);
+             f.offer(LOG_ERROR, "!E! a", 10016, out);
+         },
+         {"!E! a", "!E! a (repeated 1 more time)", "!E! a"}},
+        {"quiet for a millisecond less: still repeating, and the count is due",
+         [](LogRepeatFilter& f, auto& out) {
+             f.offer(LOG_ERROR, "!E! a", 0, out);
+             f.offer(LOG_ERROR, "!E! a", 16, out);
+             f.offer(LOG_ERROR, "!E! a", 10015, out);
+         },
+         {"!E! a", "!E! a (repeated 2 more times)"}},
         {"a line seen once has nothing to flush",
          [](LogRepeatFilter& f, auto& out) { f.offer(LOG_ERROR, "!E! a", 5, out); }, {"!E! a"}},
     };

@@ -159,6 +159,8 @@ TEST(ObjectReadPropertiesTest, FlipKeysSetAndClearTheirAxisOnly) {
         {"spriteFlipHorizontal = true\nspriteFlipVertical = true\n", 0, 3},
         {"spriteFlipVertical = yes\n", 0, 2},
         {"spriteFlipHorizontal = false\n", 3, 2},
+        {"spriteFlipVertical = false\n", 3, 1},
+        {"spriteFlipHorizontal = no\nspriteFlipVertical = no\n", 3, 0},
         {"", 3, 3},  // an instance without flip keys keeps its prototype's flip
     };
     for (const Case& c : cases) {
