@@ -163,6 +163,12 @@ DataCheckResult checkDataTree(const std::string& folder) {
     // No window and no sound device are needed to load the data.
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Nothing is shown, so the software renderer decodes and measures the
+    // pictures as well as any; a GL one would first load and start its
+    // driver, which took most of the check's time. Without a texture
+    // behind the window's surface the software one needs no GL either.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     // Every problem is in the result; the log would repeat them on the
     // console, also after the engine's shut-down resets SDL's log levels.
@@ -209,6 +215,8 @@ DataCheckResult checkDataTree(const std::string& folder) {
     reportUnreadData(usage, problems);
     for (const std::string& path : result.filesChecked) checkFileKeys(path, problems);
     SDL_LogSetOutputFunction(previousOutput, previousData);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (!folder.empty()) fs::current_path(previous, ec);
     return result;
 }

@@ -7,6 +7,7 @@
 
 namespace {
 AudioManager* instance = nullptr;
+constexpr int kSilentChunkSize = 128;
 const char* nameOf(const znCharStr& text) { return text.c_str() ? text.c_str() : ""; }
 }  // namespace
 
@@ -52,7 +53,13 @@ ReturnCode AudioManager::initialize() {
     if (initialized) return rc::OK;
     const MainConfig* config = MainConfig::getInstance();
     if (!config) return rc::AUDIO_DEVICE_FAILED;
-    if (Mix_OpenAudio(config->audioFrequency, AUDIO_S16LSB, config->audioChannels, config->audioChunkSize) != 0) {
+    // The dummy driver plays nothing, and closing a device waits out two of
+    // its buffers: with a short buffer a run without sound (a data check, a
+    // test) ends at once instead of waiting up to a third of a second.
+    int chunkSize = config->audioChunkSize;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, "dummy") == 0 && chunkSize > kSilentChunkSize) chunkSize = kSilentChunkSize;
+    if (Mix_OpenAudio(config->audioFrequency, AUDIO_S16LSB, config->audioChannels, chunkSize) != 0) {
         // The program runs on without sound; this is the one message about it.
         logMessage(LOG_WARNING, "AudioManager::initialize", "Sound is off: the audio device could not be opened (%s)",
                    Mix_GetError());
