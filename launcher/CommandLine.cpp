@@ -24,15 +24,24 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
             // An option after it, long or short, is an option, not the
             // folder (a folder whose name starts with '-' is given as ./-x).
             if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) options.checkFolder = arguments[++i];
+        } else if (a == "--json") {
+            options.json = true;
         } else if (a == "--profile") {
             options.profile = true;
         } else if (a == "--show-hitboxes") {
             options.showHitboxes = true;
+        } else if (options.action == CommandLineOptions::Action::Check && options.checkFolder.empty() &&
+                   a.rfind('-', 0) != 0) {
+            options.checkFolder = a;  // the folder may follow other options
         } else {
             options.action = CommandLineOptions::Action::Error;
             options.error = "unknown option: " + a;
             return options;
         }
+    }
+    if (options.json && options.action != CommandLineOptions::Action::Check) {
+        options.action = CommandLineOptions::Action::Error;
+        options.error = "--json goes with --check";
     }
     return options;
 }
@@ -47,9 +56,11 @@ std::string usageText(const std::string& programName) {
            "  --help            show this text and exit\n"
            "  --version         show the version and exit\n"
            "  --check [FOLDER]  check the data files under FOLDER/resources (default: the\n"
-           "                    current folder) without opening a window; lists every\n"
-           "                    problem with its file, section and key; exit code 0 when\n"
-           "                    nothing was wrong, 1 otherwise\n"
+           "                    current folder) without opening a window; prints every\n"
+           "                    problem as FILE:LINE:COLUMN: error|warning: [section]\n"
+           "                    key: message; exit code 0 when nothing was wrong, 1\n"
+           "                    otherwise\n"
+           "  --json            with --check: the problems as one JSON document\n"
            "  --profile         measure each frame's draw, input, logic and sound time and\n"
            "                    show the timings in the top right corner (for tuning data)\n"
            "  --show-hitboxes   with --profile: outline the hitbox of every object\n"

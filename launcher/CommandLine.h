@@ -7,6 +7,7 @@ struct CommandLineOptions {
     enum class Action { Run, Help, Version, Check, Error };
     Action action = Action::Run;
     std::string checkFolder;  // --check's folder; empty for the current one
+    bool json = false;        // --check --json: the problems as one JSON document
     bool profile = false;     // timings measured and shown on screen
     bool showHitboxes = false;
     std::string error;  // what was wrong, for Action::Error

@@ -1,34 +1,28 @@
 #pragma once
 // `tg-launcher --check`: starts the engine on a data tree without showing a
 // window, loads the main configuration, the starting act and every file they
-// reach, and reports each problem against the file, section and key that
-// caused it.
+// reach, and reports each problem at the file, line, section and key where
+// the mistake is written. The check is a function that returns the
+// problems, so that a program can show them itself.
 #include <ostream>
 #include <string>
 #include <vector>
 
-struct DataProblem {
-    std::string file;     // "resources/..." or empty when no file is known
-    std::string section;  // may be empty
-    std::string key;      // may be empty
-    std::string message;
-
-    bool operator==(const DataProblem& other) const {
-        return file == other.file && section == other.section && key == other.key && message == other.message;
-    }
-};
-
-// One line per problem: "file [section] key: message".
-std::string describeProblem(const DataProblem& problem);
+#include "launcher/DataProblem.h"
 
 struct DataCheckResult {
-    std::vector<DataProblem> problems;
-    std::vector<std::string> filesChecked;
+    std::vector<DataProblem> problems;      // by file, then line
+    std::vector<std::string> filesChecked;  // every data file read, relative to the folder
+    std::string folder;                     // as given to the check
 };
 
 // Checks the tree below `folder` (empty: the current folder). The current
-// folder is restored afterwards.
+// folder is restored afterwards; nothing is written.
 DataCheckResult checkDataTree(const std::string& folder);
 
-// Prints the result; returns the exit code (0 only when nothing was wrong).
+// Prints one line per problem and the summary; returns the exit code: 0
+// only when nothing was wrong (errors and warnings both count).
 int reportDataCheck(const DataCheckResult& result, std::ostream& out);
+// The same as one JSON document: {"problems":[...],"errors":N,
+// "warnings":N,"files":N}; the same exit code.
+int reportDataCheckJson(const DataCheckResult& result, std::ostream& out);

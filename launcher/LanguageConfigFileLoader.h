@@ -9,6 +9,7 @@ public:
     // 0 with `language` filled; the reader's status when the file could not
     // be opened, 12 without "Config", 11 without "language".
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "language"; }
 
     std::string language = "HUN";
 };

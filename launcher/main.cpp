@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             // The log would repeat every problem on the console.
             SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
             const DataCheckResult result = checkDataTree(options.checkFolder);
-            return reportDataCheck(result, std::cout);
+            return options.json ? reportDataCheckJson(result, std::cout) : reportDataCheck(result, std::cout);
         }
         case CommandLineOptions::Action::Run:
             break;

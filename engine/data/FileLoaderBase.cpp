@@ -20,6 +20,7 @@ FileLoaderBase::~FileLoaderBase() = default;
 ReturnCode FileLoaderBase::openReader(const std::string& fileName, int loadOnce) {
     reader.reset();
     reader = std::make_unique<INIReader>(fileName, loadOnce);
+    reader->setKind(fileKind());
     return reader->getStatus();
 }
 

@@ -20,6 +20,9 @@ public:
     FileLoaderBase& operator=(const FileLoaderBase&) = delete;
 
     virtual ReturnCode processFile(const std::string& fileName) = 0;
+    // The kind of data file this loader reads ("objects", "sprites", ...),
+    // as the key registry (DataKeys.h) names it; empty for none of them.
+    virtual const char* fileKind() const { return ""; }
     // Reads the comma-separated file names under key in the selected section
     // and lets target process each in order; stops at the first failure.
     // An invalid selection or an absent key loads nothing and returns 0.

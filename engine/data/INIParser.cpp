@@ -118,7 +118,10 @@ void INIParser::processOneLine(std::string_view rawLine) {
         atStart_ = false;
         if (rawLine.substr(0, 3) == "\xEF\xBB\xBF") rawLine.remove_prefix(3);
     }
+    ++lineNumber_;
     currentLine_ = rawLine;
+    rawLine_ = rawLine;
+    lineKind_ = LineKind::Other;
     if (processRawLine(rawLine) != 0) {
         const int shown = rawLine.size() > INT_MAX ? INT_MAX : static_cast<int>(rawLine.size());
         logMessage(LOG_ERROR, "INIParser::processFile", "Error in line: %.*s", shown, rawLine.data());
@@ -135,6 +138,7 @@ void INIParser::discardDocument() {
 // The caller's document receives what was collected (its earlier content
 // was taken in at the start).
 void INIParser::finishDocument() {
+    if (sourceMap_) sourceMap_->lineCount = lineNumber_;
     storeValue();
     document_.finish(*sections_);
 }
@@ -148,11 +152,30 @@ void INIParser::storeValue() {
 }
 
 ReturnCode INIParser::processRawLine(std::string_view rawLine) {
+    if (sourceMap_ && !loneCarriageReturnTold_) {
+        // Checked before comments are skipped: a file whose lines end in CR
+        // alone is one long line, and its first comment hides all of it.
+        for (size_t cr = rawLine.find('\r'); cr != std::string_view::npos; cr = rawLine.find('\r', cr + 1)) {
+            if (trimView(rawLine.substr(cr + 1)).empty()) break;
+            noteProblem(rawLine.data() + cr,
+                        "a carriage return alone does not end a line (only LF or CR LF do): the text after it is read "
+                        "as part of this line; save the file with LF or CR LF line ends",
+                        IniSourceMap::Severity::Error);
+            loneCarriageReturnTold_ = true;
+            break;
+        }
+    }
     std::string_view line = trimLeftView(rawLine);
     if (line.empty() || line.front() == ';') return rc::OK;
     // No quoting exists: the first ';' always starts a comment.
     if (const size_t comment = line.find(';'); comment != std::string_view::npos) line = line.substr(0, comment);
-    return processLine(trimRightView(line));
+    line = trimRightView(line);
+    const ReturnCode result = processLine(line);
+    if (sourceMap_) {
+        if (result != 0) noteLineProblem(rawLine, line, result);
+        noteTextProblems(rawLine, line);
+    }
+    return result;
 }
 
 ReturnCode INIParser::processLine(std::string_view line) {
@@ -172,8 +195,13 @@ ReturnCode INIParser::processLine(std::string_view line) {
 
 ReturnCode INIParser::processSectionLine(std::string_view line) {
     const size_t close = line.find(']');
-    if (close == std::string_view::npos) return rc::MALFORMED_DATA;
+    if (close == std::string_view::npos) {
+        lineKind_ = LineKind::BadHeader;
+        misplacedKeys_ = true;
+        return rc::MALFORMED_DATA;
+    }
     const std::string_view name = trimView(line.substr(1, close - 1));
+    if (sourceMap_ && !name.empty()) noteSectionHeader(name, line.data());
     currentSection_.assign(name);
     storeValue();
     document_.closeSection();
@@ -181,7 +209,11 @@ ReturnCode INIParser::processSectionLine(std::string_view line) {
     // The empty name is the home of keys written before any header and is
     // never listed: listed, it would end every section walk early. Its
     // header is reported, and the keys under it stay unlisted.
-    if (name.empty()) return rc::MALFORMED_DATA;
+    if (name.empty()) {
+        lineKind_ = LineKind::NamelessHeader;
+        misplacedKeys_ = true;
+        return rc::MALFORMED_DATA;
+    }
     sectionOrder_->emplace_back(name);
     return rc::OK;
 }
@@ -197,8 +229,10 @@ ReturnCode INIParser::processContinuationLine(std::string_view line) {
     // currentEntry_ is unset after a rejected duplicate: its continuation
     // belongs to the rejected value and must not extend the kept one.
     if (!continuationAllowed_ || currentSection_.empty() || !keyNamed_ ||
-        currentEntry_ == IniDocumentBuilder::kNone)
+        currentEntry_ == IniDocumentBuilder::kNone) {
+        if (continuationAllowed_ && rejectedDuplicate_) lineKind_ = LineKind::RejectedContinuation;
         return rc::MALFORMED_DATA;
+    }
     return putValueToMap(line);
 }
 
@@ -211,14 +245,19 @@ ReturnCode INIParser::putValueToMap(std::string_view text) {
             const int shown = lineKey_.size() > INT_MAX ? INT_MAX : static_cast<int>(lineKey_.size());
             logMessage(LOG_ERROR, "INIParser::putValueToMap", "Duplicated value: %s / %.*s", currentSection_.c_str(),
                        shown, lineKey_.data());
+            lineKind_ = LineKind::Duplicate;
+            rejectedDuplicate_ = true;
             return rc::MALFORMED_DATA;
         }
+        rejectedDuplicate_ = false;
         currentEntry_ = entry;
         pendingValue_.assign(text);
+        if (sourceMap_) noteKeyStored(!added, lineKey_.data(), text);
         return rc::OK;
     }
     if (!pendingValue_.empty()) pendingValue_.push_back('\n');
     pendingValue_.append(text);
+    if (sourceMap_) noteValueLine(text);
     return rc::OK;
 }
 
@@ -237,6 +276,16 @@ void INIParser::resetState() {
     currentLine_ = {};
     atStart_ = true;
     currentEntry_ = IniDocumentBuilder::kNone;
+    lineNumber_ = 0;
+    rawLine_ = {};
+    lineKind_ = LineKind::Other;
+    misplacedKeys_ = false;
+    repeatedBlock_ = false;
+    rejectedDuplicate_ = false;
+    keyBeforeHeaderTold_ = false;
+    loneCarriageReturnTold_ = false;
+    currentSourceKey_ = nullptr;
+    if (sourceMap_) *sourceMap_ = IniSourceMap{};
     document_.clear();
     // A document handed in with content keeps it, as if parsed before.
     if (sections_ && !sections_->empty()) document_.seed(*sections_);

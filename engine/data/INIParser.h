@@ -16,6 +16,7 @@
 #include "engine/data/FileHandle.h"
 #include "engine/data/IniDocument.h"
 #include "engine/data/IniDocumentBuilder.h"
+#include "engine/data/IniSourceMap.h"
 
 class INIParser {
 public:
@@ -29,6 +30,10 @@ public:
     // stands for the path in the log lines.
     ReturnCode parseText(const std::string& name, std::string_view text, IniSectionMap& sections,
                          IniSectionOrder& sectionOrder, IniSectionOrder* keylessSections = nullptr);
+
+    // The next parse also tells where everything stands and what in its text
+    // it could not take (null: nothing is recorded, which costs nothing).
+    void setSourceMap(IniSourceMap* map) { sourceMap_ = map; }
 
 private:
     ReturnCode doParsing(const std::string& path);
@@ -47,6 +52,14 @@ private:
     void resetState();
     void finishDocument();
     void storeValue();
+    // Source map helpers; each does nothing without a map.
+    IniSourceMap::Position positionOf(const char* at) const;
+    void noteProblem(const char* at, std::string message, IniSourceMap::Severity severity);
+    void noteTextProblems(std::string_view rawLine, std::string_view line);
+    void noteSectionHeader(std::string_view name, const char* at);
+    void noteKeyStored(bool replacing, const char* keyAt, std::string_view text);
+    void noteValueLine(std::string_view text);
+    void noteLineProblem(std::string_view rawLine, std::string_view line, ReturnCode kind);
 
     IniSectionMap* sections_ = nullptr;
     IniSectionOrder* sectionOrder_ = nullptr;
@@ -65,4 +78,21 @@ private:
     uint32_t currentEntry_ = IniDocumentBuilder::kNone;
     std::string pendingValue_;
     IniDocumentBuilder document_;
+
+    IniSourceMap* sourceMap_ = nullptr;
+    uint32_t lineNumber_ = 0;
+    std::string_view rawLine_;  // the line being processed, as read (after a BOM)
+    // What the current line turned out to be, for the problems it causes.
+    enum class LineKind { Other, BadHeader, NamelessHeader, Duplicate, RejectedContinuation, NoKey };
+    LineKind lineKind_ = LineKind::Other;
+    // Set while the keys being read went astray: below a header that could
+    // not be taken, or in a block that repeats a section's header.
+    bool misplacedKeys_ = false;
+    bool repeatedBlock_ = false;
+    size_t repeatedHeaderProblem_ = 0;  // index in the map's problems, of that block's header
+    bool rejectedDuplicate_ = false;     // the last key line was a duplicate that was refused
+    bool keyBeforeHeaderTold_ = false;
+    bool loneCarriageReturnTold_ = false;
+    IniSourceMap::Key* currentSourceKey_ = nullptr;  // where the current value's lines are noted
+    std::string currentKeyName_;
 };

@@ -86,8 +86,10 @@ void INIReader::recordUsage() {
     if (!keyUsage || status_ != rc::OK) return;
     IniKeyUsage::File& file = keyUsage->files[fileName_];
     usage_ = &file;
-    if (!file.sections.empty()) return;
+    if (file.parsed) return;
+    file.parsed = true;
     file.sections = sectionOrder_;
+    file.document = sections_;
     for (const std::string& keyless : keylessSections_) file.sections.push_back(keyless);
     for (const auto& [section, keys] : sections_) {
         std::vector<std::string>& names = file.keys[section];
@@ -96,7 +98,9 @@ void INIReader::recordUsage() {
 }
 
 void INIReader::noteKeyUsed(const std::string& key) const {
-    if (usage_) usage_->keysUsed.emplace(selectedSection_, key);
+    // A key asked for in a missing section is noted there too: a check
+    // can then tell which section of the file was meant to hold it.
+    if (usage_) usage_->keysUsed.emplace(selectedSection_.empty() ? requestedSection_ : selectedSection_, key);
 }
 
 INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
@@ -119,13 +123,19 @@ INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(file
         tracksPlace_ = true;
         setLastPlace(DataPlace{fileName, {}, {}});
     }
-    status_ = parseFile(path);
+    // A check notes where everything stands, from a file's first parse.
+    IniSourceMap* sourceMap = nullptr;
+    if (keyUsage) {
+        IniKeyUsage::File& file = keyUsage->files[fileName_];
+        if (!file.parsed) sourceMap = &file.source;
+    }
+    status_ = parseFile(path, sourceMap);
     sectionIndex_ = 0;
     recordUsage();
 }
 
-ReturnCode INIReader::parseFile(const std::string& path) {
-    const std::string* served = parseCache ? FileHandle::servedText(path) : nullptr;
+ReturnCode INIReader::parseFile(const std::string& path, IniSourceMap* sourceMap) {
+    const std::string* served = parseCache && !sourceMap ? FileHandle::servedText(path) : nullptr;
     if (served) {
         if (const IniParseCache::Document* kept = parseCache->find(path, *served)) {
             sections_ = kept->sections;
@@ -135,6 +145,7 @@ ReturnCode INIReader::parseFile(const std::string& path) {
         }
     }
     INIParser parser;
+    parser.setSourceMap(sourceMap);
     const ReturnCode status = parser.parseFile(path, sections_, sectionOrder_, &keylessSections_);
     if (served && status == rc::OK) parseCache->keep(path, *served, {sections_, sectionOrder_, keylessSections_});
     return status;

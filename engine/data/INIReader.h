@@ -20,6 +20,7 @@
 #include "engine/core/znCharStr.h"
 #include "engine/data/IniDocument.h"
 #include "engine/data/IniParseCache.h"
+#include "engine/data/IniSourceMap.h"
 
 // Which sections and keys of each file the engine asked for, so that a data
 // check can name what it never looked at (and so ignored). Files are keyed
@@ -30,6 +31,10 @@ struct IniKeyUsage {
         std::map<std::string, std::vector<std::string>> keys;  // file's keys per section
         std::set<std::string> sectionsUsed;
         std::set<std::pair<std::string, std::string>> keysUsed;
+        IniSourceMap source;  // from the file's first parse
+        IniSectionMap document;
+        std::string kind;  // as the loader that read it named it
+        bool parsed = false;
     };
     std::map<std::string, File> files;
 };
@@ -62,6 +67,12 @@ public:
     // 0, 6 (cannot open), 8 (cannot read) or 10 (already loaded).
     ReturnCode getStatus() const { return status_; }
     const std::string& getFileName() const { return fileName_; }
+    // The kind of data file, as its loader names it (see DataKeys.h).
+    void setKind(const char* kind) {
+        kind_ = kind ? kind : "";
+        if (usage_ && usage_->kind.empty()) usage_->kind = kind_;
+    }
+    const std::string& getKind() const { return kind_; }
     // The place of key in the selected section.
     DataPlace placeOf(const std::string& key) const {
         return DataPlace{fileName_, selectedSection_.empty() ? requestedSection_ : selectedSection_, key};
@@ -136,7 +147,7 @@ private:
     // The stored value of key in the selected section, or null with the
     // getter's code (12 or 11) in result.
     const std::string* lookup(const std::string& key, int mandatory, ReturnCode& result) const;
-    ReturnCode parseFile(const std::string& path);
+    ReturnCode parseFile(const std::string& path, IniSourceMap* sourceMap);
     void recordUsage();
     void noteKeyUsed(const std::string& key) const;
     // placeOf(key) for a getter's own scope, held by the reader and assigned
@@ -154,6 +165,7 @@ private:
                        ReturnCode (*convert)(const std::string&, T&)) const;
 
     std::string fileName_;
+    std::string kind_;
     std::string selectedSection_;
     const IniSection* selectedKeys_ = nullptr;  // in sections_, which never changes after the parse
     mutable DataPlace keyPlace_;

@@ -20,6 +20,7 @@ public:
     // empty list, or the reader's status. Listed scenes that cannot be read
     // are skipped (logged) and do not fail the file.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "act"; }
     ReturnCode processScenes();
 
     const std::string& getActName() const override { return actName; }

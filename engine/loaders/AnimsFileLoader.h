@@ -14,6 +14,7 @@ class AnimsFileLoader : public FileLoaderBase {
 public:
     // Loads each file once per run.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "animations"; }
 
     ReturnCode processSpriteSourceSection();
     void processAllAnimations();

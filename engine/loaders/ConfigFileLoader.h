@@ -23,6 +23,7 @@ public:
 
     // 0 when the file was read and has a "BaseConfig" section; 7 otherwise.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "config"; }
     // Selects "BaseConfig" and hands on the system font; 0 or 7.
     ReturnCode parseConfigFile();
     // Reads every value into config with the reader still holding the file.

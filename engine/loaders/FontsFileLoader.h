@@ -15,6 +15,7 @@ public:
     // Loads each file once per run (a system font read does not count);
     // 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "fonts"; }
     void dealWithAncestorIfPresent();
 
     // Loads the first font of the file as the system font.

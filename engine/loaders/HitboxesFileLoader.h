@@ -10,6 +10,7 @@ class HitboxesFileLoader : public FileLoaderBase {
 public:
     // Loads each file once per run; 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "hitboxes"; }
 
 private:
     Hitbox workHitbox;

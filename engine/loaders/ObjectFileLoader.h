@@ -21,6 +21,7 @@ public:
     // 0, 7 without a "Config" section, or the reader's status (10 counts
     // as 0).
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "objects"; }
 
     int loadOnce = 1;
 

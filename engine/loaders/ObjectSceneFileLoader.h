@@ -35,6 +35,8 @@ public:
     ~ObjectSceneFileLoader() override;
 
     ReturnCode processFile(const std::string& fileName) override;
+
+    const char* fileKind() const override { return "object scene"; }
     // Moves the drawer (with its objects), name, flags and slide into `out`.
     void takeResults(ObjectSceneData& out);
 

@@ -12,6 +12,7 @@ class SoundsFileLoader : public FileLoaderBase {
 public:
     // Loads each file once per run; 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "sounds"; }
 
 private:
     void processSoundSection(const std::string& name);

@@ -14,6 +14,7 @@ class SpritesFileLoader : public FileLoaderBase {
 public:
     // Loads each file once per run; 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "sprites"; }
 
     // Copies the ancestor sprite named in the section name, when it is
     // already registered, into the work sprite.

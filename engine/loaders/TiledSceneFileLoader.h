@@ -32,6 +32,7 @@ public:
     // Opens the file (every time; scene files are not load-once) and reads
     // "Config", "Tiles" and the map sections; the first failure is returned.
     ReturnCode processFile(const std::string& fileName) override;
+    const char* fileKind() const override { return "tiled scene"; }
 
     INIReader* getReaderObject() override { return SceneFileLoaderBase::getReaderObject(); }
     uint8_t getSceneFlags() const override { return sceneFlags; }

@@ -13,6 +13,7 @@ TEST(CommandLine, Options) {
         std::string folder;
         bool profile;
         bool hitboxes;
+        bool json = false;
     };
     const Case cases[] = {
         {{}, Action::Run, "", false, false},
@@ -26,6 +27,10 @@ TEST(CommandLine, Options) {
         {{"--check", "--help"}, Action::Help, "", false, false},
         {{"--check", "--profile"}, Action::Check, "", true, false},
         {{"--check", "./-x"}, Action::Check, "./-x", false, false},
+        {{"--check", "--json", "some/folder"}, Action::Check, "some/folder", false, false, true},
+        {{"--json", "--check"}, Action::Check, "", false, false, true},
+        {{"--json"}, Action::Error, "", false, false, true},
+        {{"--check", "a", "b"}, Action::Error, "a", false, false},
         {{"--profile"}, Action::Run, "", true, false},
         {{"--profile", "--show-hitboxes"}, Action::Run, "", true, true},
         {{"--bogus"}, Action::Error, "", false, false},
@@ -39,13 +44,14 @@ TEST(CommandLine, Options) {
         EXPECT_EQ(o.checkFolder, c.folder) << name;
         EXPECT_EQ(o.profile, c.profile) << name;
         EXPECT_EQ(o.showHitboxes, c.hitboxes) << name;
+        EXPECT_EQ(o.json, c.json) << name;
     }
     EXPECT_EQ(parseCommandLine({"--bogus"}).error, "unknown option: --bogus");
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = usageText("tg-launcher");
-    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--profile", "--show-hitboxes"})
+    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--json", "--profile", "--show-hitboxes"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(versionText().rfind("tg-launcher 1.0.0", 0), 0u);
 }

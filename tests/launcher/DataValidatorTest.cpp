@@ -19,6 +19,17 @@ std::string allProblems(const DataCheckResult& r) {
     return text;
 }
 
+// The report as a data author reads it, with the files named from the
+// checked folder.
+std::string reportOf(const DataCheckResult& r, int* exitCode = nullptr) {
+    DataCheckResult relative = r;
+    relative.folder.clear();
+    std::ostringstream out;
+    const int code = reportDataCheck(relative, out);
+    if (exitCode) *exitCode = code;
+    return out.str();
+}
+
 bool hasProblem(const DataCheckResult& r, const std::string& file, const std::string& section, const std::string& key,
                 const std::string& messagePart) {
     for (const DataProblem& p : r.problems)
@@ -65,7 +76,7 @@ TEST(DataValidator, ListsEveryFaultWithItsFileSectionAndKey) {
     EXPECT_TRUE(hasProblem(result, "resources/launcher/background_eng.scene", "Config", "", "section not found: Config")) << all;
     std::ostringstream out;
     EXPECT_EQ(reportDataCheck(result, out), 1);
-    EXPECT_NE(out.str().find("problems found"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(" errors"), std::string::npos) << out.str();
 }
 
 // Every file below the tree, as a sorted list, to see that a check leaves
@@ -98,64 +109,81 @@ struct BrokenTree {
 TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
     const BrokenTree cases[] = {
         {"resources/config/main.config", "Logical Size = 960, 540", "Logical Size = -960, 540",
-         "resources/config/main.config [BaseConfig] Logical Size: Logical Size must be above 0: -960, 540; keeping 1280, 720"},
+         "resources/config/main.config:5:16: error: [BaseConfig] Logical Size: Logical Size must be above 0: "
+         "-960, 540; keeping 1280, 720"},
         {"resources/config/main.config", "Desired FPS = 60", "Desired FPS = 0",
-         "resources/config/main.config [BaseConfig] Desired FPS: Frame rate out of range (1 to 200): 0; 30 is used"},
+         "resources/config/main.config:7:15: error: [BaseConfig] Desired FPS: Frame rate out of range (1 to "
+         "200): 0; 30 is used"},
         {"resources/config/main.config", "Starting Act = launcher/launcher.act", "Starting Act = launcher/launcher.akt",
-         "resources/config/main.config [Startup] Starting Act: File opening error. File: resources/launcher/launcher.akt, "
-         "ReturnCode: 6"},
+         "resources/config/main.config:20:16: error: [Startup] Starting Act: file not found: "
+         "resources/launcher/launcher.akt; no act is loaded and the window stays empty"},
         {"resources/launcher/launcher.act", "sceneType = ScrollableTiledScene", "sceneType = ScrolableTiledScene",
-         "resources/launcher/launcher.act [skyMist] sceneType: Scene type is not registered: ScrolableTiledScene. Scene "
-         "filename: launcher/sky.scene, Scene name: skyMist"},
+         "resources/launcher/launcher.act:17:1: error: [skyMist] sceneType: Scene type is not registered: "
+         "ScrolableTiledScene. Scene filename: launcher/sky.scene, Scene name: skyMist; the scene is skipped"},
         {"resources/launcher/launcher.act", "launcher/menu_eng.scene", "launcher/menu_en.scene",
-         "resources/launcher/launcher.act [menuEng] filename: File opening error. File: resources/launcher/menu_en.scene, "
-         "ReturnCode: 6"},
+         "resources/launcher/launcher.act:26:12: error: [menuEng] filename: file not found: "
+         "resources/launcher/menu_en.scene; the scene is skipped"},
         {"resources/launcher/menu_eng.scene", "objectName = titleEng", "objectName = titleEngl",
-         "resources/launcher/menu_eng.scene [title] objectName: Couldn't find object named: titleEngl"},
+         "resources/launcher/menu_eng.scene:9:14: error: [title] objectName: Couldn't find object named: "
+         "titleEngl; the placement is skipped"},
         {"resources/launcher/menu_eng.scene", "catchAllInput = false", "catchAllInput = nope",
-         "resources/launcher/menu_eng.scene [Config] catchAllInput: Wrong value for bool: Config / catchAllInput: nope"},
+         "resources/launcher/menu_eng.scene:6:17: error: [Config] catchAllInput: Wrong value for bool: Config "
+         "/ catchAllInput: nope; the key keeps its default"},
         {"resources/launcher/launcher.objects", "defaultAnim = menuButtonIdle", "defaultAnim = menuButtonIdel",
-         "resources/launcher/launcher.objects [menuButton] defaultAnim: AnimSprite not found: menuButtonIdel"},
+         "resources/launcher/launcher.objects:25:15: error: [menuButton] defaultAnim: Couldn't load animation "
+         "named: 'menuButtonIdel'; the object shows no animation"},
         {"resources/launcher/launcher.objects", "clickSound = click\nclickable = true\n\n;",
          "clickSound = clik\nclickable = true\n\n;",
-         "resources/launcher/launcher.objects [menuButton] clickSound: Sound not defined: clik"},
+         "resources/launcher/launcher.objects:27:14: error: [menuButton] clickSound: Sound not defined: clik; "
+         "the button clicks silently"},
         {"resources/launcher/launcher.objects", "clickable = true\n\n;", "clickabel = true\n\n;",
-         "resources/launcher/launcher.objects [menuButton] clickabel: unknown key; it is ignored"},
+         "resources/launcher/launcher.objects:28:1: warning: [menuButton] clickabel: unknown key; it is "
+         "ignored"},
         {"resources/launcher/buttons.sprites", "widthHeight = 380, 54", "widthHeight = -380, 54",
-         "resources/launcher/buttons.sprites [menuButtonRest] widthHeight: Sprite size must be above 0: -380, 54"},
+         "resources/launcher/buttons.sprites:8:15: error: [menuButtonRest] widthHeight: Sprite size must be "
+         "above 0: -380, 54; the image's own size is used"},
         {"resources/launcher/buttons.sprites", "topLeft = 0, 108", "topLeft = 0, 1108",
-         "resources/launcher/buttons.sprites [menuButtonPressed] topLeft: Sprite rectangle 0, 1108, 380 x 54 reaches "
-         "outside its image (380 x 162)"},
+         "resources/launcher/buttons.sprites:17:1: error: [menuButtonPressed] topLeft: Sprite rectangle 0, "
+         "1108, 380 x 54 reaches outside its image (380 x 162)"},
         {"resources/launcher/buttons.sprites", "hitbox = menuButtonFace", "hitbox = menuButtonFac",
-         "resources/launcher/buttons.sprites [menuButtonRest] hitbox: No Hitbox found with name: menuButtonFac"},
+         "resources/launcher/buttons.sprites:9:1: error: [menuButtonRest] hitbox: No Hitbox found with name: "
+         "menuButtonFac; the sprite has no hitbox: the pointer and collisions miss it"},
         {"resources/launcher/buttons.hitboxes", "bottomRight = 374, 48", "bottomRight = 374, x48",
-         "resources/launcher/buttons.hitboxes [menuButtonFace] bottomRight: conversion to real failed: x48"},
+         "resources/launcher/buttons.hitboxes:4:20: error: [menuButtonFace] bottomRight: conversion to real "
+         "failed: x48; the key keeps its default"},
         {"resources/launcher/buttons.anims", "frames = 0 t 150", "frames = 0 t 0",
-         "resources/launcher/buttons.anims [menuButtonOver] frames: Frame time must be above 0: 0 t 0. Animation: "
-         "menuButtonOver"},
+         "resources/launcher/buttons.anims:13:1: error: [menuButtonOver] frames: Frame time must be above 0: "
+         "0 t 0. Animation: menuButtonOver; the frame is taken as written"},
         {"resources/launcher/buttons.anims", "sprites = menuButtonHover", "sprites = menuButtonHovr",
-         "resources/launcher/buttons.anims [menuButtonOver] sprites: Sprite not found: menuButtonHovr"},
+         "resources/launcher/buttons.anims:12:11: error: [menuButtonOver] sprites: Sprite can't be found: "
+         "menuButtonHovr; the animation is not made"},
         {"resources/launcher/launcher.fonts", "size = 22", "size = 0",
-         "resources/launcher/launcher.fonts [menuFont] size: Font size out of range (1 to 512): 0, keeping 10. File: "
-         "launcher/launcher.fonts, section: menuFont, key: size"},
+         "resources/launcher/launcher.fonts:4:1: error: [menuFont] size: Font size out of range (1 to 512): "
+         "0, keeping 10"},
         {"resources/launcher/launcher.fonts", "OpenSans-Semibold.ttf\nsize = 22", "OpenSans-Semibol.ttf\nsize = 22",
-         "resources/launcher/launcher.fonts [menuFont] filename: Couldn't load font: resources/fonts/OpenSans-Semibol.ttf"},
+         "resources/launcher/launcher.fonts:3:12: error: [menuFont] filename: file not found: "
+         "resources/fonts/OpenSans-Semibol.ttf; its texts are not drawn"},
         {"resources/launcher/launcher.sounds", "volume = 96", "volume = 300",
-         "resources/launcher/launcher.sounds [click] volume: Volume out of range (0 to 128): 300"},
+         "resources/launcher/launcher.sounds:3:10: error: [click] volume: Volume out of range (0 to 128): "
+         "300; its low 8 bits are used, and 128 when they are above it"},
         {"resources/launcher/launcher.sounds", "click.wav", "clik.wav",
-         "resources/launcher/launcher.sounds [click] filename: Couldn't find sound sample: "
-         "resources/launcher/sounds/clik.wav"},
+         "resources/launcher/launcher.sounds:2:12: error: [click] filename: file not found: "
+         "resources/launcher/sounds/clik.wav; the sound is silent"},
         {"resources/launcher/sky.scene", "orderOfMaps = skyA, skyB", "orderOfMaps = skyA, skyC",
-         "resources/launcher/sky.scene [Config] orderOfMaps: Map listed in orderOfMaps not found: skyC"},
+         "resources/launcher/sky.scene:6:21: error: [Config] orderOfMaps: Map listed in orderOfMaps not "
+         "found: skyC; the map is left out"},
         {"resources/launcher/sky.scene", "numberOfRowsColumns = 8, 16", "numberOfRowsColumns = 8, -16",
-         "resources/launcher/sky.scene [skyB] numberOfRowsColumns: Map size out of range (1 to 65535): 8, -16. Map: skyB"},
+         "resources/launcher/sky.scene:17:1: error: [skyB] numberOfRowsColumns: Map size out of range (1 to "
+         "65535): 8, -16. Map: skyB; the map is left out"},
         {"resources/launcher/sky.scene", "11 skyWisp3", "11 skyWisp4",
-         "resources/launcher/sky.scene [Tiles] tileSprites: Couldn't find object named: skyWisp4"},
+         "resources/launcher/sky.scene:10:159: error: [Tiles] tileSprites: Couldn't find object named: "
+         "skyWisp4; tiles of that number are not drawn"},
         {"resources/launcher/sky.objects", "type = TileElement", "type = TileElemnt",
-         "resources/launcher/sky.objects [command:MakeTiles] type: Object type is invalid. Type: TileElemnt, Object: "
-         "command:MakeTiles"},
+         "resources/launcher/sky.objects:6:1: error: [command:MakeTiles] type: Object type is invalid. Type: "
+         "TileElemnt, Object: command:MakeTiles; the object is not defined"},
         {"language.config", "", "[Config]\nlanguage = ENGLISH\n",
-         "language.config [Config] language: Unknown language (HUN or ENG): ENGLISH; the Hungarian menu is shown"},
+         "language.config:2:12: error: [Config] language: Unknown language (HUN or ENG): ENGLISH; the "
+         "Hungarian menu is shown"},
     };
     for (const BrokenTree& c : cases) {
         SCOPED_TRACE(c.line);
@@ -167,18 +195,16 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
         tree.write(c.file, text);
 
         const DataCheckResult result = checkDataTree(tree.dir().string());
-        std::ostringstream out;
-        EXPECT_EQ(reportDataCheck(result, out), 1);
-        const std::string all = out.str();
-        EXPECT_NE(all.find(std::string(c.line) + "\n"), std::string::npos) << all;
+        int exitCode = 0;
+        const std::string all = reportOf(result, &exitCode);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(all, std::string(c.line) + "\n" + problemSummary(result.problems, result.filesChecked.size()) + "\n");
         EXPECT_EQ(all.find("\n\n"), std::string::npos) << all;
         // One line per problem, none twice, then the summary.
         std::vector<std::string> lines;
         std::istringstream split(all);
         for (std::string line; std::getline(split, line);) lines.push_back(line);
         ASSERT_EQ(lines.size(), result.problems.size() + 1) << all;
-        EXPECT_EQ(lines.back(), std::to_string(result.problems.size()) +
-                                    (result.problems.size() == 1 ? " problem found." : " problems found."));
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << all;
     }
@@ -207,14 +233,20 @@ TEST(DataValidator, CleanTreesWithCrlfOrAByteOrderMarkPassAndWriteNothing) {
 
 TEST(DataValidator, LinesAreOneEachAndPrintable) {
     DataCheckResult result;
-    result.problems.push_back({"resources/a.scene", "S", "k", std::string("bad \x01\x7f\xff\n end")});
-    result.problems.push_back({"resources/b.objects", "", "", "Kil\xC3\xA9p\xC3\xA9s"});
+    result.problems.push_back({"resources/a.scene", 3, 7, ProblemSeverity::Error, "S", "k", std::string("bad \x01\x7f\xff\n end")});
+    result.problems.push_back({"resources/b.objects", 1, 0, ProblemSeverity::Warning, "", "", "Kil\xC3\xA9p\xC3\xA9s"});
+    result.problems.push_back({"", 0, 0, ProblemSeverity::Error, "", "", "no file"});
+    result.problems.push_back({"resources/c.objects", 2, 1, ProblemSeverity::Error, "label", "label",
+                               "Couldn't find: " + std::string(200000, 'x') + "; the label is empty"});
     std::ostringstream out;
     EXPECT_EQ(reportDataCheck(result, out), 1);
     EXPECT_EQ(out.str(),
-              "resources/a.scene [S] k: bad \\x01\\x7F\\xFF\\x0A end\n"
-              "resources/b.objects: Kil\xC3\xA9p\xC3\xA9s\n"
-              "2 problems found.\n");
+              "resources/a.scene:3:7: error: [S] k: bad \\x01\\x7F\\xFF\\x0A end\n"
+              "resources/b.objects:1: warning: Kil\xC3\xA9p\xC3\xA9s\n"
+              "tg-launcher: error: no file\n"
+              "resources/c.objects:2:1: error: [label] label: Couldn't find: " + std::string(77, 'x') +
+                  "...; the label is empty\n"
+                  "3 errors and 1 warning.\n");
 }
 
 TEST(DataValidator, AFolderWithoutResourcesFails) {
