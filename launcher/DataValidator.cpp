@@ -12,6 +12,7 @@
 #include "engine/core/DataPlace.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
+#include "engine/data/DataKeys.h"
 #include "engine/data/INIReader.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/objects/MenuButton.h"
@@ -184,7 +185,11 @@ void reportUnreadData(const IniKeyUsage& usage, std::vector<Told>& told) {
                 if (key.empty() || file.keysUsed.count({section, key})) continue;
                 const IniSourceMap::Key* at = file.source.findKey(section, key);
                 if (at && at->misplaced) continue;
-                Told t{{path, 0, 0, ProblemSeverity::Warning, section, key, "unknown key; it is ignored"}, name, ""};
+                const char* message = isDataKey(file.kind, section, key)
+                                          ? "key does not apply here (the engine does not read it with the other keys "
+                                            "of this section); it is ignored"
+                                          : "unknown key; it is ignored";
+                Told t{{path, 0, 0, ProblemSeverity::Warning, section, key, message}, name, ""};
                 told.push_back(std::move(t));
             }
         }
@@ -392,7 +397,11 @@ DataCheckResult checkDataTree(const std::string& folder) {
     // Lines the parser could not take are told once: what the engine then
     // found wrong at the same line follows from them.
     std::set<std::pair<std::string, int>> parserLines;
-    for (const DataProblem& p : problems) parserLines.insert({p.file, p.line});
+    std::set<std::pair<std::string, std::string>> repeatedSections;  // read twice, as the parser told
+    for (const DataProblem& p : problems) {
+        parserLines.insert({p.file, p.line});
+        if (p.message.find("is written again") != std::string::npos) repeatedSections.insert({p.file, p.section});
+    }
     // A section written under a mistaken name is one mistake, told at its
     // header: what the engine then missed in the wanted section, and what it
     // found wrong reading the written one as something else, follow from it.
@@ -440,8 +449,10 @@ DataCheckResult checkDataTree(const std::string& folder) {
         if (t.problem.key.empty() && t.problem.message.rfind("section is never read", 0) == 0 &&
             filesWithErrors.count(t.problem.file))
             continue;
-        if (t.problem.message.rfind("unknown key", 0) == 0 && sectionsWithErrors.count({t.problem.file, t.problem.section}))
+        if ((t.problem.message.rfind("unknown key", 0) == 0 || t.problem.message.rfind("key does not apply", 0) == 0) &&
+            sectionsWithErrors.count({t.problem.file, t.problem.section}))
             continue;
+        if (t.problem.key.empty() && repeatedSections.count({t.problem.file, t.problem.section})) continue;
         const auto file = usage.files.find(t.readerName);
         const std::string occurrenceKey =
             t.problem.file + "\n" + t.problem.section + "\n" + t.problem.key + "\n" + t.problem.message;

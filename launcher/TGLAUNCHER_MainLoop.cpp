@@ -1,6 +1,7 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/DataKeys.h"
 #include "engine/data/FileWriter.h"
 #include "engine/data/INIReader.h"
 #include "engine/events/SceneMsg.h"
@@ -19,6 +20,8 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     // Written where it is read: a launcher started from another folder, or
     // two copies of the data, never write over each other's choice.
     languageFileToWrite_ = INIReader::resolvePath(languageFileToRead_);
+    // The launcher's own keys: its scenes' language, and its language file.
+    registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
     // Measuring and its display are for people tuning their data; the

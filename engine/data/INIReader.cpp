@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataKeys.h"
 #include "engine/data/FileHandle.h"
 #include "engine/data/INIParser.h"
 #include "engine/data/LoadedFiles.h"
@@ -100,7 +101,12 @@ void INIReader::recordUsage() {
 void INIReader::noteKeyUsed(const std::string& key) const {
     // A key asked for in a missing section is noted there too: a check
     // can then tell which section of the file was meant to hold it.
-    if (usage_) usage_->keysUsed.emplace(selectedSection_.empty() ? requestedSection_ : selectedSection_, key);
+    if (!usage_) return;
+    const std::string& section = selectedSection_.empty() ? requestedSection_ : selectedSection_;
+    usage_->keysUsed.emplace(section, key);
+    // Every key the engine reads is in the registry: a read that is not
+    // is noted, so that a test finds it.
+    if (!kind_.empty() && !isDataKey(kind_, section, key)) usage_->undeclaredReads.emplace(section, key);
 }
 
 INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
@@ -275,7 +281,7 @@ ReturnCode INIReader::keyMissing(const std::string& key, int mandatory) const {
 
 void INIReader::abandonSection() const {
     if (!usage_ || !selectedKeys_) return;
-    for (const auto& entry : *selectedKeys_) noteKeyUsed(entry.first);
+    for (const auto& entry : *selectedKeys_) usage_->keysUsed.emplace(selectedSection_, entry.first);
 }
 
 bool INIReader::fieldExists(const std::string& key) const {
@@ -384,6 +390,9 @@ ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int manda
     for (size_t i = 0; i < 4; ++i) {
         int channel = 0;
         if (stringToInt(std::string(pieces[i]), channel) != 0) channel = 0;
+        if (channel < 0 || channel > 255)
+            logMessage(LOG_ERROR, "INIReader::getColor", "Colour channel out of range (0 to 255): %d; %d is used", channel,
+                       channel & 0xff);
         channels[i] = static_cast<Uint8>(channel & 0xff);
     }
     out = SDL_Color{channels[0], channels[1], channels[2], channels[3]};

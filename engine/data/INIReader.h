@@ -34,6 +34,9 @@ struct IniKeyUsage {
         IniSourceMap source;  // from the file's first parse
         IniSectionMap document;
         std::string kind;  // as the loader that read it named it
+        // Keys the engine read that the key registry (DataKeys.h) does not
+        // list for the file's kind: a fault of the registry, for tests.
+        std::set<std::pair<std::string, std::string>> undeclaredReads;
         bool parsed = false;
     };
     std::map<std::string, File> files;

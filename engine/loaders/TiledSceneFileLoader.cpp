@@ -197,6 +197,34 @@ bool TiledSceneFileLoader::putItemToMap(const std::string& mapName, const std::s
     return true;
 }
 
+// Rows are cut by count alone, so one entry too many or too few in a row
+// shifts every later row. A map written one row per line shows which row.
+void TiledSceneFileLoader::reportMapLayout(const std::string& mapName, size_t entries) const {
+    std::string value;
+    if (expectedColumns == 0 || reader->getString("map", value, 0) != rc::OK) return;
+    const DataPlaceScope here(reader->placeOf("map"));
+    std::vector<std::string> lines;
+    INIReader::splitString(value, lines, '\n');
+    if (lines.size() > 1 && lines.size() == expectedRows) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::vector<std::string> cells;
+            INIReader::splitString(lines[i], cells, ',');
+            if (cells.size() == expectedColumns) continue;
+            logMessage(LOG_ERROR, "TiledSceneFileLoader::reportMapLayout",
+                       "Map row %d has %d entries instead of %d; every later row shifts. Map: %s, row: %s",
+                       static_cast<int>(i + 1), static_cast<int>(cells.size()), static_cast<int>(expectedColumns),
+                       mapName.c_str(), lines[i].c_str());
+            return;
+        }
+    }
+    const size_t expected = static_cast<size_t>(expectedRows) * expectedColumns;
+    if (entries > expected)
+        logMessage(LOG_ERROR, "TiledSceneFileLoader::reportMapLayout",
+                   "Map has %d entries, %d x %d = %d expected; the entries after the last whole row are dropped. Map: %s",
+                   static_cast<int>(entries), static_cast<int>(expectedRows), static_cast<int>(expectedColumns),
+                   static_cast<int>(expected), mapName.c_str());
+}
+
 bool TiledSceneFileLoader::mapSizeOK() const {
     if (currentMap.rows == expectedRows && currentMap.columns == expectedColumns) return true;
     logMessage(LOG_ERROR, "TiledSceneFileLoader::mapSizeOK",
@@ -233,6 +261,7 @@ void TiledSceneFileLoader::readOneMap(const std::string& mapName) {
 
     std::vector<std::string> pieces;
     reader->getStringList("map", pieces, 1, ',');
+    reportMapLayout(mapName, pieces.size());
     RawTileMap::Row row;
     for (const std::string& piece : pieces) {
         if (!putItemToMap(mapName, piece, row)) continue;

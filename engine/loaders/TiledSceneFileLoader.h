@@ -64,6 +64,7 @@ private:
     // is not a tile number below N.
     bool putItemToMap(const std::string& mapName, const std::string& piece, RawTileMap::Row& row) const;
     bool mapSizeOK() const;
+    void reportMapLayout(const std::string& mapName, size_t entries) const;
 
     TiledSceneTargets targets;
     std::vector<std::string> mapOrder;
