@@ -252,7 +252,8 @@ std::map<std::string, std::vector<RenamedSection>> findRenamedSections(const Ini
                 if (written.empty()) continue;
                 std::vector<std::string> asked;
                 for (const auto& entry : keys)
-                    if (file.keysUsed.count({wanted, entry.first})) asked.push_back(entry.first);
+                    if (file.keysUsed.count({wanted, entry.first}) || isDataKey(file.kind, wanted, entry.first))
+                        asked.push_back(entry.first);
                 if (asked.size() > best.keys.size()) best = RenamedSection{wanted, written, asked};
             }
             if (!best.keys.empty()) found[name].push_back(best);
@@ -411,7 +412,9 @@ DataCheckResult checkDataTree(const std::string& folder) {
         bool drop = false;
         if (file != renamed.end()) {
             for (const RenamedSection& r : file->second) {
-                if (it->problem.section == r.written) drop = true;
+                // Without its section the file's other settings (its
+                // object files) are not read either.
+                if (it->problem.section != r.wanted) drop = true;
                 if (it->problem.section != r.wanted) continue;
                 if (it->problem.message.rfind("section not found: ", 0) == 0) {
                     std::string keys;
@@ -488,8 +491,11 @@ DataCheckResult checkDataTree(const std::string& folder) {
         if (a.line != b.line) return a.line < b.line;
         return a.column < b.column;
     });
-    for (const auto& [name, file] : usage.files)
+    for (const auto& [name, file] : usage.files) {
         if (file.parsed) result.filesChecked.push_back(resourcePath(name));
+        for (const auto& [section, key] : file.undeclaredReads)
+            result.undeclaredReads.push_back(file.kind + " [" + section + "] " + key);
+    }
     if (!folder.empty()) fs::current_path(previous, ec);
     return result;
 }

@@ -14,6 +14,9 @@ struct DataCheckResult {
     std::vector<DataProblem> problems;      // by file, then line
     std::vector<std::string> filesChecked;  // every data file read, relative to the folder
     std::string folder;                     // as given to the check
+    // Keys the engine read that its key registry does not list ("kind
+    // [section] key"): a fault of the registry, for tests.
+    std::vector<std::string> undeclaredReads;
 };
 
 // Checks the tree below `folder` (empty: the current folder). The current

@@ -15,13 +15,17 @@
 
 std::string currentLanguage = "HUN";
 
+void registerLauncherDataKeys() {
+    // Its scenes' language, and its language file.
+    registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
+}
+
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
     // Written where it is read: a launcher started from another folder, or
     // two copies of the data, never write over each other's choice.
     languageFileToWrite_ = INIReader::resolvePath(languageFileToRead_);
-    // The launcher's own keys: its scenes' language, and its language file.
-    registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
+    registerLauncherDataKeys();
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
     // Measuring and its display are for people tuning their data; the

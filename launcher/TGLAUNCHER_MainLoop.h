@@ -8,6 +8,9 @@
 // "HUN" or "ENG"; decides which menu is shown.
 extern std::string currentLanguage;
 
+// Adds the launcher's own keys to the engine's key registry (DataKeys.h).
+void registerLauncherDataKeys();
+
 class TGLAUNCHER_MainLoop : public MainLoop {
 public:
     TGLAUNCHER_MainLoop();

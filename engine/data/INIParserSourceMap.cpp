@@ -144,6 +144,7 @@ void INIParser::noteLineProblem(std::string_view, std::string_view line, ReturnC
             sourceMap_->problems.back().section.clear();
             return;
         case LineKind::Duplicate: {
+            if (misplacedKeys_) return;  // gone astray below a header the parser told
             if (repeatedBlock_) {
                 // The block's header says it; a repeated key there makes it
                 // an error.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -46,6 +47,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST(DataValidator, TheBundledTreePasses) {
     const DataCheckResult result = checkDataTree(TG_SOURCE_DIR);
     EXPECT_TRUE(result.problems.empty()) << allProblems(result);
+    EXPECT_TRUE(result.undeclaredReads.empty()) << ::testing::PrintToString(result.undeclaredReads);
     EXPECT_GE(result.filesChecked.size(), 8u);
     std::ostringstream out;
     EXPECT_EQ(reportDataCheck(result, out), 0);
@@ -73,7 +75,7 @@ TEST(DataValidator, ListsEveryFaultWithItsFileSectionAndKey) {
     EXPECT_TRUE(hasProblem(result, "resources/launcher/launcher.objects", "titleEng", "type", "Object type is invalid. Type: PictureObject"))
         << all;
     EXPECT_TRUE(hasProblem(result, "resources/config/main.config", "BaseConfig", "Desired FPS", "sixty")) << all;
-    EXPECT_TRUE(hasProblem(result, "resources/launcher/background_eng.scene", "Config", "", "section not found: Config")) << all;
+    EXPECT_TRUE(hasProblem(result, "resources/launcher/background_eng.scene", "Settings", "", "the engine reads [Config]")) << all;
     std::ostringstream out;
     EXPECT_EQ(reportDataCheck(result, out), 1);
     EXPECT_NE(out.str().find(" errors"), std::string::npos) << out.str();
@@ -181,6 +183,32 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
         {"resources/launcher/sky.objects", "type = TileElement", "type = TileElemnt",
          "resources/launcher/sky.objects:6:1: error: [command:MakeTiles] type: Object type is invalid. Type: "
          "TileElemnt, Object: command:MakeTiles; the object is not defined"},
+        {"resources/launcher/launcher.fonts", "font color = 240", "font color = 300",
+         "resources/launcher/launcher.fonts:5:14: error: [menuFont] font color: Colour channel out of range (0 to 255): "
+         "300; 44 is used"},
+        {"resources/launcher/sky.scene", "9, 10, 11, 0, 0\n", "9, 10, 11, 0, 0, 0\n",
+         "resources/launcher/sky.scene:18:1: error: [skyB] map: Map has 129 entries, 8 x 16 = 128 expected; the entries "
+         "after the last whole row are dropped. Map: skyB"},
+        {"resources/launcher/launcher.objects", "Kil\xC3\xA9p\xC3\xA9s", "Kil\xE9p\xE9s",
+         "resources/launcher/launcher.objects:70:12: error: [labelQuitHun] label: byte 0xE9 is not UTF-8 text: the "
+         "player sees a replacement mark in its place; save the file as UTF-8"},
+        {"resources/launcher/launcher.objects", "[labelReadmeEng]\nfontName = menuFont\nlabel = Read me",
+         "[labelReadmeEng]\nfontName = menuFont\nlabel = Read me\nlabel = Read it",
+         "resources/launcher/launcher.objects:75:1: error: [labelReadmeEng] label: key is given twice (first at line 74); "
+         "this value is ignored and the first one is used"},
+        {"resources/launcher/menu_hun.scene", "[game2]", "[game2",
+         "resources/launcher/menu_hun.scene:19:1: error: section header has no closing ']'; the line is ignored and the "
+         "keys below it go to [game1]"},
+        {"resources/launcher/background_hun.scene", "[Config]", "[Konfig]",
+         "resources/launcher/background_hun.scene:2:1: error: [Konfig] the engine reads [Config] and finds no such "
+         "section, but the keys written here (language, objectFiles) belong there; they are ignored (is this header "
+         "meant to be [Config]?)"},
+        {"resources/launcher/images/title_eng.png", "\x89PNG", "text",
+         "resources/launcher/titles_eng.sprites:2:12: error: [TextureMapData] filename: "
+         "resources/launcher/images/title_eng.png holds text, not a picture file; its sprites have no picture"},
+        {"resources/fonts/system.font", "DejaVuSans.ttf", "DejaVuSans.otf",
+         "resources/fonts/system.font:3:12: error: [SystemFont] filename: file not found: resources/fonts/DejaVuSans.otf; "
+         "its texts are not drawn"},
         {"language.config", "", "[Config]\nlanguage = ENGLISH\n",
          "language.config:2:12: error: [Config] language: Unknown language (HUN or ENG): ENGLISH; the "
          "Hungarian menu is shown"},
@@ -189,14 +217,19 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
         SCOPED_TRACE(c.line);
         LauncherTree tree("broken");
         std::string text = *c.from ? tree.read(c.file) : std::string();
-        const size_t at = text.find(c.from);
+        const bool whole = std::string(c.from) == "\x89PNG";  // the whole picture becomes text
+        const size_t at = whole ? 0 : text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.file << ": " << c.from;
-        text.replace(at, std::string(c.from).size(), c.to);
+        if (whole)
+            text = c.to;
+        else
+            text.replace(at, std::string(c.from).size(), c.to);
         tree.write(c.file, text);
 
         const DataCheckResult result = checkDataTree(tree.dir().string());
         int exitCode = 0;
         const std::string all = reportOf(result, &exitCode);
+        EXPECT_TRUE(result.undeclaredReads.empty()) << ::testing::PrintToString(result.undeclaredReads);
         EXPECT_EQ(exitCode, 1);
         EXPECT_EQ(all, std::string(c.line) + "\n" + problemSummary(result.problems, result.filesChecked.size()) + "\n");
         EXPECT_EQ(all.find("\n\n"), std::string::npos) << all;
@@ -256,6 +289,106 @@ TEST(DataValidator, AFolderWithoutResourcesFails) {
     std::filesystem::remove_all(empty);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_NE(result.problems[0].message.find("no \"resources\" folder"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines as editors read them: vim's quickfix with the errorformat
+// "%f:%l:%c: %m,%f:%l: %m", Emacs' compile mode (its "gnu" form), and the
+// VS Code problem matcher the reference gives; the summary is none of them.
+TEST(DataValidator, EditorsReadEveryLine) {
+    LauncherTree tree("editors");
+    tree.write("resources/launcher/menu_eng.scene",
+               replaced(tree.read("resources/launcher/menu_eng.scene"), "objectName = titleEng", "objectName = titleEngl"));
+    tree.write("resources/launcher/launcher.objects",
+               replaced(tree.read("resources/launcher/launcher.objects"), "clickable = true\n\n;", "clickabel = true\n\n;"));
+    const std::string all = reportOf(checkDataTree(tree.dir().string()));
+    const std::regex vimWithColumn(R"(^([^:]+):(\d+):(\d+): (.*)$)");
+    const std::regex vimLine(R"(^([^:]+):(\d+): (.*)$)");
+    const std::regex emacsGnu(R"(^([^:\s][^:]*):(\d+)(?::(\d+))?: (?:(warning)|error): .*$)");
+    const std::regex vscode(R"(^(.*?):(\d+):(?:(\d+):)? (error|warning): (.*)$)");
+    std::istringstream lines(all);
+    std::vector<std::string> problems;
+    for (std::string line; std::getline(lines, line);) problems.push_back(line);
+    ASSERT_EQ(problems.size(), 3u) << all;
+    const std::string summary = problems.back();
+    problems.pop_back();
+    const std::pair<std::string, std::string> expected[] = {
+        {"resources/launcher/launcher.objects", "28"},
+        {"resources/launcher/menu_eng.scene", "9"},
+    };
+    for (size_t i = 0; i < problems.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(problems[i], m, vimWithColumn) || std::regex_match(problems[i], m, vimLine)) << problems[i];
+        EXPECT_EQ(m[1], expected[i].first);
+        EXPECT_EQ(m[2], expected[i].second);
+        EXPECT_TRUE(std::regex_match(problems[i], m, emacsGnu)) << problems[i];
+        ASSERT_TRUE(std::regex_match(problems[i], m, vscode)) << problems[i];
+        EXPECT_EQ(m[1], expected[i].first);
+        EXPECT_EQ(m[4], i == 0 ? "warning" : "error");
+    }
+    for (const std::regex* pattern : {&vimWithColumn, &vimLine, &emacsGnu, &vscode})
+        EXPECT_FALSE(std::regex_search(summary, *pattern)) << summary;
+}
+
+// Lines keep their numbers through CR LF, a byte order mark, tabs,
+// comments and continuation lines; every malformed line is told at its own.
+TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CRLF" : "LF");
+        LauncherTree tree(crlf ? "lines_crlf" : "lines_lf");
+        std::string scene =
+            "\xEF\xBB\xBF; a comment\n"
+            "[Config]\n"
+            "\tlanguage = ENG ; tab before, comment after\n"
+            "objectFiles = launcher/launcher.objects\n"
+            "stray words\n"                                    // 5: continues objectFiles: not malformed
+            "\n"
+            "[title]\n"
+            "this line has no key\n"                            // 8: continues nothing
+            "objectName = titleEng\n"
+            "position = 347, 14\n"
+            "[]\n"                                              // 11
+            "\t[quit\n"                                        // 12, column 2
+            "\n"
+            "[quit2]\n"
+            "objectName = menuButton\n"
+            "labelObject =\n"
+            "    labelQuitEngl\n"                               // 17, column 5: an unknown label object
+            "position = 290, 443\n";
+        if (crlf) scene = withCrlf(scene);
+        tree.write("resources/launcher/menu_eng.scene", scene);
+        const std::string all = reportOf(checkDataTree(tree.dir().string()));
+        const char* expected[] = {
+            "resources/launcher/menu_eng.scene:4:15: error: [Config] objectFiles: file not found: "
+            "resources/launcher/launcher.objects\\x0Astray words",
+            "resources/launcher/menu_eng.scene:8:1: error: [title] line is neither a [section] header, key = value, nor the "
+            "continuation of a value (a continuation follows a key line); it is ignored",
+            "resources/launcher/menu_eng.scene:11:1: error: section header has no name; the keys below it are ignored",
+            "resources/launcher/menu_eng.scene:12:2: error: section header has no closing ']'; the line and the keys below "
+            "it are ignored",
+            "resources/launcher/menu_eng.scene:17:5: error: [quit2] labelObject: Couldn't find object named: labelQuitEngl; "
+            "the button has no label",
+        };
+        for (const char* line : expected) EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
+    }
+}
+
+TEST(DataValidator, JsonHoldsTheSameRecords) {
+    DataCheckResult result;
+    result.problems.push_back({"resources/a.scene", 3, 0, ProblemSeverity::Warning, "S", "k", "say \"hi\"\\"});
+    result.problems.push_back({"", 0, 0, ProblemSeverity::Error, "", "", "no file"});
+    std::ostringstream out;
+    EXPECT_EQ(reportDataCheckJson(result, out), 1);
+    EXPECT_EQ(out.str(),
+              "{\"problems\":[\n"
+              "{\"file\":\"resources/a.scene\",\"line\":3,\"column\":null,\"severity\":\"warning\",\"section\":\"S\","
+              "\"key\":\"k\",\"message\":\"say \\\"hi\\\"\\\\\"},\n"
+              "{\"file\":null,\"line\":null,\"column\":null,\"severity\":\"error\",\"section\":\"\",\"key\":\"\","
+              "\"message\":\"no file\"}\n"
+              "],\"errors\":1,\"warnings\":1,\"files\":0}\n");
 }
 
 }  // namespace
