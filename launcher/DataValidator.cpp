@@ -251,9 +251,13 @@ std::map<std::string, std::vector<RenamedSection>> findRenamedSections(const Ini
             for (const auto& [written, keys] : file.document) {
                 if (written.empty()) continue;
                 std::vector<std::string> asked;
-                for (const auto& entry : keys)
-                    if (file.keysUsed.count({wanted, entry.first}) || isDataKey(file.kind, wanted, entry.first))
+                for (const auto& entry : keys) {
+                    // Only keys of that section alone tell it: keys that any
+                    // section takes (a map's) do not.
+                    const bool ownKey = !isDataKey(file.kind, std::string("\x01"), entry.first);
+                    if (ownKey && (file.keysUsed.count({wanted, entry.first}) || isDataKey(file.kind, wanted, entry.first)))
                         asked.push_back(entry.first);
+                }
                 if (asked.size() > best.keys.size()) best = RenamedSection{wanted, written, asked};
             }
             if (!best.keys.empty()) found[name].push_back(best);
