@@ -387,10 +387,11 @@ ReturnCode INIReader::getColor(const std::string& key, SDL_Color& out, int manda
         return rc::MALFORMED_DATA;
     }
     Uint8 channels[4];
+    bool rangeTold = false;  // one line for the colour, at its first bad channel
     for (size_t i = 0; i < 4; ++i) {
         int channel = 0;
         if (stringToInt(std::string(pieces[i]), channel) != 0) channel = 0;
-        if (channel < 0 || channel > 255)
+        if ((channel < 0 || channel > 255) && !rangeTold && (rangeTold = true))
             logMessage(LOG_ERROR, "INIReader::getColor", "Colour channel out of range (0 to 255): %d; %d is used", channel,
                        channel & 0xff);
         channels[i] = static_cast<Uint8>(channel & 0xff);

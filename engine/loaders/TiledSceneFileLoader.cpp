@@ -261,15 +261,17 @@ void TiledSceneFileLoader::readOneMap(const std::string& mapName) {
 
     std::vector<std::string> pieces;
     reader->getStringList("map", pieces, 1, ',');
-    reportMapLayout(mapName, pieces.size());
     RawTileMap::Row row;
+    size_t accepted = 0;
     for (const std::string& piece : pieces) {
         if (!putItemToMap(mapName, piece, row)) continue;
+        ++accepted;
         if (row.size() == expectedColumns) {
             currentMap.appendRow(row);
             row.clear();
         }
     }
+    reportMapLayout(mapName, accepted);
     if (!mapSizeOK()) return;
     // A map without tiles would give the drawing nothing to advance over.
     if (currentMap.rows == 0 || currentMap.columns == 0) {

@@ -267,7 +267,7 @@ TEST(INIReader, Colours) {
         const char* message;
     } cases[] = {
         {"10 20 30 40", 0, {10, 20, 30, 40}, nullptr},
-        {"256 257 -1 255", 0, {0, 1, 255, 255}, nullptr},
+        {"256 257 -1 255", 0, {0, 1, 255, 255}, "Colour channel out of range (0 to 255): 256; 0 is used"},
         {"1 2 x 4", 0, {1, 2, 0, 4}, "conversion to Int failed: x"},
         {"1 2  3 4", 7, {9, 9, 9, 9}, "Needed 4 colors, found: 5 for: S / key."},
         {"1 2 3", 7, {9, 9, 9, 9}, "Needed 4 colors, found: 3 for: S / key."},

@@ -139,8 +139,10 @@ TEST_F(TiledSceneFile, MapPiecesAreCheckedAndTheSizeMustMatch) {
         {"0, 1, x, 2, 1, 1, 0", {{0, 1, 2}, {1, 1, 0}}, "Error while processing map. Map name: A, value: x"},
         {"0, 1, 3, 2, 1, 1, 0", {{0, 1, 2}, {1, 1, 0}}, "Value is too big. Map name: A, value: 3"},
         {"0, 1, -1, 2, 1, 1, 0", {{0, 1, 2}, {1, 1, 0}}, "Value is too big. Map name: A, value: -1"},
-        // An empty piece is tile 0; pieces after the last full row are dropped.
-        {"0, , 2, 1, 1, 0, 2", {{0, 0, 2}, {1, 1, 0}}, nullptr},
+        // An empty piece is tile 0; pieces after the last full row are
+        // dropped, and said to be.
+        {"0, , 2, 1, 1, 0, 2", {{0, 0, 2}, {1, 1, 0}},
+         "Map has 7 entries, 2 x 3 = 6 expected; the entries after the last whole row are dropped. Map: A"},
         {"0, 1, 2, 1, 1", {}, "Map don't have the indicated size. Should be (r,c): 2, 3, but size is 1, 3"},
     };
     for (const Case& c : cases) {
