@@ -30,6 +30,8 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
             options.profile = true;
         } else if (a == "--show-hitboxes") {
             options.showHitboxes = true;
+        } else if (a == "--watch") {
+            options.watch = true;
         } else if (options.action == CommandLineOptions::Action::Check && options.checkFolder.empty() &&
                    a.rfind('-', 0) != 0) {
             options.checkFolder = a;  // the folder may follow other options
@@ -64,6 +66,11 @@ std::string usageText(const std::string& programName) {
            "  --profile         measure each frame's draw, input, logic and sound time and\n"
            "                    show the timings in the top right corner (for tuning data)\n"
            "  --show-hitboxes   with --profile: outline the hitbox of every object\n"
+           "  --watch           keep running while the data files change: after each save\n"
+           "                    the data is checked as --check does; without problems it\n"
+           "                    is loaded again in the same window (language, focus and\n"
+           "                    pointer kept), with problems the last good data stays and\n"
+           "                    a panel over it lists them as FILE:LINE: message\n"
            "\n"
            "The chosen language is kept in language.config beside the program.\n";
 }

@@ -10,6 +10,7 @@ struct CommandLineOptions {
     bool json = false;        // --check --json: the problems as one JSON document
     bool profile = false;     // timings measured and shown on screen
     bool showHitboxes = false;
+    bool watch = false;  // live reload of the data while it runs
     std::string error;  // what was wrong, for Action::Error
 };
 

@@ -79,6 +79,20 @@ bool menuLoadedFor(const std::string& language) {
 
 void LauncherScene::setClock(Clock clock) { launcherClock = clock ? clock : &sdlTicks; }
 
+void LauncherScene::resumeAfterReload() {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    for (const auto& scene : acts->sceneList()) {
+        auto* menu = dynamic_cast<LauncherScene*>(scene.get());
+        if (!menu || !menu->props.isSet(SCENE_ENABLED)) continue;
+        if (lastPointer[0] >= 0) {
+            menu->pointerX = lastPointer[0];
+            menu->pointerY = lastPointer[1];
+        }
+        if (menu->objects) menu->menuFocus.focusIndexed(lastFocus, *menu->objects, menu->drawerOffset());
+    }
+}
+
 LauncherScene::~LauncherScene() = default;
 
 ReturnCode LauncherScene::load(const std::string& fileName) {

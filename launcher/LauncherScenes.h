@@ -46,6 +46,10 @@ public:
     // second click of a double click and is ignored.
     static constexpr uint64_t kRestartGuardMs = 1000;
 
+    // After the data was loaded again: the menus shown take the pointer and
+    // the focus (its place in reading order) the menu had before.
+    static void resumeAfterReload();
+
 private:
     void startProgram(size_t index);
     void quit() const;

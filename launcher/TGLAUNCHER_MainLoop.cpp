@@ -36,16 +36,27 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     }
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "1");
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
-    if (ActManager* acts = ActManager::getInstance()) {
-        acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
-        acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
-    }
+    registerAppSceneTypes();
     loadStartingAct();
     loadLanguageConfigFileInfo();
     applyLanguage();
 }
 
 TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() = default;
+
+void TGLAUNCHER_MainLoop::registerAppSceneTypes() {
+    if (ActManager* acts = ActManager::getInstance()) {
+        acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
+        acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
+    }
+}
+
+void TGLAUNCHER_MainLoop::dataReloaded() {
+    applyLanguage();
+    // Routed at once: the first frame of the new data shows one menu.
+    stepScenes(0);
+    LauncherScene::resumeAfterReload();
+}
 
 void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
     LanguageConfigFileLoader loader;
@@ -118,6 +129,7 @@ int TGLAUNCHER_MainLoop::run() {
         events->getNumOfEventsInQueue();
         events->discardUnusedEvents();
         SDL_PumpEvents();
+        liveReloadStep();
         measure("Draw", [this] { drawFrame(); });
         measure("Input", [this] { dispatchInput(); });
         measure("Logic", [this, elapsed] {

@@ -32,6 +32,13 @@ public:
     void applyLanguage();
     void saveLanguageSetting();
 
+protected:
+    // "LauncherScene" and "BackgroundScene".
+    void registerAppSceneTypes() override;
+    // The language in use (not the saved one), and the focus and pointer
+    // the menu had.
+    void dataReloaded() override;
+
 private:
     std::string languageFileToRead_ = languageFileName();
     std::string languageFileToWrite_;

@@ -12,11 +12,13 @@
 #include "launcher/CommandLine.h"
 #include "launcher/DataValidator.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
+#include "launcher/WatchSetup.h"
 
 namespace {
 
 int runLauncher(const CommandLineOptions& options) {
     logMessage(LOG_TRACE, "SDL_main", "Creating MainLoop");
+    if (options.watch) prepareWatching();
     auto mainLoop = std::make_unique<TGLAUNCHER_MainLoop>();
     int exitCode = 0;
     // Only a missing window or renderer stops the program; a missing audio
@@ -28,6 +30,7 @@ int runLauncher(const CommandLineOptions& options) {
             profiler->displayOn = 1;
             profiler->showHitboxes = options.showHitboxes ? 1 : 0;
         }
+        if (options.watch) startWatching(*mainLoop);
         logMessage(LOG_TRACE, "SDL_main", "Running Program");
         mainLoop->run();
     } else {

@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "engine/core/FilesRead.h"
+
 namespace {
 const MemoryFiles* memoryFiles = nullptr;
 
@@ -36,6 +38,7 @@ FileHandle::FileHandle(const std::string& path, const char* mode) {
         holdCopyOf(found->second);
         return;
     }
+    if (readsOnly(mode)) filesread::note(path);
     // Some platforms open a directory for reading and only fail later; treat
     // it as a file that cannot be opened everywhere.
     std::error_code ec;

@@ -198,6 +198,10 @@ void FrameComposer::draw() {
         scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
     }
     if (profiler) profiler->draw();
+    if (overlay_) {
+        if (partial) SDL_RenderSetClipRect(renderer_, &area);
+        overlay_->draw(renderer_, logicalWidth_, logicalHeight_);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     presentScreen();
     redrawAll_ = false;

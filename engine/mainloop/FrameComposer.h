@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+// Drawn over the scenes (and the profiler) in logical pixels, into the
+// screen texture: only where the frame is drawn again, so an overlay that
+// changes asks for the whole frame (redrawEverything).
+class FrameOverlay {
+public:
+    virtual ~FrameOverlay() = default;
+    virtual void draw(SDL_Renderer* renderer, int logicalWidth, int logicalHeight) = 0;
+};
+
 class FrameComposer {
 public:
     FrameComposer() = default;
@@ -31,6 +40,11 @@ public:
     void setChangeTracking(bool on) { changeTracking_ = on; }
     // The next frame is drawn whole.
     void redrawEverything() { redrawAll_ = true; }
+    // Drawn last in every frame from now on (null: none); not owned.
+    void setOverlay(FrameOverlay* overlay) {
+        overlay_ = overlay;
+        redrawAll_ = true;
+    }
     // Render-target textures lost their pictures (deviceLost: the textures
     // are gone too): every cached picture is made anew.
     void renderTargetsReset(bool deviceLost);
@@ -69,4 +83,5 @@ private:
     // The bottom scenes composed once, copied while they stay unchanged.
     SDL_Texture* backdrop_ = nullptr;
     size_t backdropDepth_ = 0;
+    FrameOverlay* overlay_ = nullptr;
 };

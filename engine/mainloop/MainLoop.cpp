@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/DisplayScale.h"
+#include "engine/mainloop/LiveReload.h"
 #include "engine/mainloop/WindowEventTrace.h"
 #include "engine/mainloop/WindowIcon.h"
 #include "engine/data/INIReader.h"
@@ -36,6 +37,8 @@ namespace {
 // runs in between.
 MainConfig& config() { return *MainConfig::getInstance(); }
 }  // namespace
+
+MainLoop::MainLoop() = default;
 
 int MainLoop::init() {
     logMessage(LOG_TRACE, "MainLoop::init", "Developer Helper Tools ON");
@@ -71,11 +74,7 @@ int MainLoop::init() {
     initTTFPlugin();
     SpriteManager::getInstance()->initialize(renderer_);
 
-    limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
-    // Measurements from outside: TG_FRAME_TIMES=FILE records when each
-    // frame of the loop begins.
-    if (const char* frameTimes = SDL_getenv("TG_FRAME_TIMES"); frameTimes && *frameTimes)
-        limiter_->recordFrameTimes(frameTimes);
+    createLimiter();
     registerSceneMsgTypes();
 
     // Timings are shown on screen but not logged; the application may
@@ -90,6 +89,14 @@ int MainLoop::init() {
 
     stepper_.reset(config().frameTime);
     return audioStatus;
+}
+
+void MainLoop::createLimiter() {
+    limiter_ = std::make_unique<FrameRateLimiter>(*tickSource_);
+    // Measurements from outside: TG_FRAME_TIMES=FILE records when each
+    // frame of the loop begins.
+    if (const char* frameTimes = SDL_getenv("TG_FRAME_TIMES"); frameTimes && *frameTimes)
+        limiter_->recordFrameTimes(frameTimes);
 }
 
 int MainLoop::platformSetup() {
@@ -128,6 +135,8 @@ int MainLoop::createGameWindow() {
         window_ = nullptr;
     }
     MainConfig& c = config();
+    requestedScreenSize_ = c.screenSize;
+    requestedFullscreen_ = c.fullscreen;
     // Hidden until its renderer exists: making a renderer can replace the
     // window (SDL re-creates it for OpenGL, also behind the software
     // renderer's window texture), and a shown window would appear, vanish
@@ -318,6 +327,8 @@ void MainLoop::updateLogic(uint32_t elapsed) {
 }
 
 MainLoop::~MainLoop() {
+    // Its thread may still be checking; it ends before anything else goes.
+    liveReload_.reset();
     frame_.release();
     limiter_.reset();
 

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/core/FrameRateLimiter.h"
+#include "engine/core/MainConfig.h"
 #include "engine/events/znEvent.h"
 #include "engine/mainloop/FrameComposer.h"
 #include "engine/mainloop/LogicStepper.h"
+
+class LiveReload;
 
 // Start-up status of MainLoop::init.
 enum MainLoopStatus : int {
@@ -31,7 +34,7 @@ inline bool startUpStopsTheProgram(int status) {
 
 class MainLoop {
 public:
-    MainLoop() = default;
+    MainLoop();
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
     virtual ~MainLoop();
@@ -77,6 +80,21 @@ public:
     // Time not yet handed to the logic update is dropped (loop start).
     void resetTimeAccumulator();
 
+    // Reads the data again in place: every manager that holds data is made
+    // anew, the main configuration is read and applied to the window that
+    // stays (title, icon, size, full screen, logical size, letterbox,
+    // background, frame rate, sprite scaling, and the audio device when its
+    // settings changed), files that load once load again, and the starting
+    // act is loaded. The window, renderer, input and profiler stay; the
+    // next frame is drawn whole. See DataReload.cpp.
+    void reloadData();
+    // `--watch`: from now on every frame asks the live reload whether the
+    // data changed (see LiveReload).
+    void enableLiveReload(std::unique_ptr<LiveReload> reload);
+    LiveReload* liveReload() const { return liveReload_.get(); }
+    // Once per frame, before drawing; nothing without --watch.
+    void liveReloadStep();
+
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Texture* screenTexture() const { return frame_.screenTexture(); }
@@ -88,7 +106,19 @@ public:
     void setTickSource(TickSource& source) { tickSource_ = &source; }
 
 protected:
+    // Scene types of the application, registered with every act manager
+    // made: the application's start-up calls it, and each reload.
+    virtual void registerAppSceneTypes() {}
+    // After a reload has loaded the starting act: the application restores
+    // what the user had chosen (language, focus).
+    virtual void dataReloaded() {}
+
     int platformSetup();
+    // The frame-rate limiter for the configured rate.
+    void createLimiter();
+    // The window, renderer and pacing as a main configuration read again
+    // asks; `before` is the one they followed.
+    void applyReloadedConfig(const MainConfig& before);
     // Reacts to one window event: exposes, size changes and showing again
     // redraw everything.
     void onWindowEvent(const SDL_WindowEvent& event);
@@ -110,4 +140,9 @@ protected:
     float windowFactor_ = 1.0f;
     LogicStepper stepper_;
     TickSource* tickSource_ = &systemTickSource();
+    // The window's size and full-screen switch as the configuration asked
+    // for them (the configuration then holds the real size).
+    IntPair requestedScreenSize_;
+    int32_t requestedFullscreen_ = 0;
+    std::unique_ptr<LiveReload> liveReload_;
 };

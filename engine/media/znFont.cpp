@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/FilesRead.h"
 #include "engine/core/Log.h"
 #include "engine/media/RenderScale.h"
 
@@ -154,6 +155,7 @@ ReturnCode znFont::loadFont() {
     // of its real size on screen.
     openedScale = RenderScale::outputScale();
     const int pixelSize = static_cast<int>(std::lround(static_cast<double>(pointSize) * openedScale));
+    filesread::note(fileName);
     fileBytes_ = fontFileBytes(fileName);
     KeptFaces& kept = keptFaces();
     const std::pair<const std::string*, int> faceKey{fileBytes_.get(), pixelSize};

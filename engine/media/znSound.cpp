@@ -1,5 +1,6 @@
 #include "engine/media/znSound.h"
 
+#include "engine/core/FilesRead.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -22,6 +23,7 @@ void znSound::loadSoundToMemory() {
         return;
     }
     logMessage(LOG_TRACE, "znSound::loadSoundToMemory", "Loading sound: %s", nameOf(fileName));
+    filesread::note(nameOf(fileName));
     SDL_RWops* stream = SDL_RWFromFile(nameOf(fileName), "rb");
     if (stream) chunk = Mix_LoadWAV_RW(stream, 1);
     if (!chunk) {

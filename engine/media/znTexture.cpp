@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/FilesRead.h"
 #include "engine/core/Log.h"
 
 znTexture::~znTexture() { releaseTexture(); }
@@ -45,6 +46,7 @@ void znTexture::releaseTexture() {
 ReturnCode znTexture::loadTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
     releaseTexture();
     texture = nullptr;
+    filesread::note(path);
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Texture* loaded = stream ? IMG_LoadTexture_RW(renderer, stream, 1) : nullptr;
     if (!loaded) {
@@ -58,6 +60,7 @@ ReturnCode znTexture::loadTexture(SDL_Renderer* renderer, const std::string& pat
 }
 
 ReturnCode znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
+    filesread::note(path);
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!surface) {

@@ -1,0 +1,209 @@
+#include "engine/mainloop/DataWatch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Locked {
+public:
+    explicit Locked(SDL_mutex* lock) : lock_(lock) { SDL_LockMutex(lock_); }
+    ~Locked() { SDL_UnlockMutex(lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_mutex* lock_;
+};
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+}  // namespace
+
+DataWatch::DataWatch(Check check, std::string dataRoot, uint32_t quietMs)
+    : check_(std::move(check)), dataRoot_(normalPath(dataRoot)), quietMs_(quietMs), lock_(SDL_CreateMutex()) {}
+
+DataWatch::~DataWatch() {
+    if (thread_) {
+        {
+            const Locked hold(lock_);
+            stop_ = true;
+        }
+        watch_->wake();
+        // A check in progress finishes first (it has a time limit).
+        SDL_WaitThread(thread_, nullptr);
+    }
+    if (lock_) SDL_DestroyMutex(lock_);
+}
+
+bool DataWatch::start() {
+    if (thread_) return true;
+    watch_ = platform::FolderWatch::create();
+    if (!watch_ || !lock_) return false;
+    thread_ = SDL_CreateThread(&DataWatch::threadMain, "DataWatch", this);
+    if (!thread_) {
+        logMessage(LOG_ERROR, "DataWatch::start", "The watch thread could not start: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void DataWatch::setFiles(const std::vector<std::string>& paths) {
+    {
+        const Locked hold(lock_);
+        newFiles_ = paths;
+        filesChanged_ = true;
+    }
+    if (watch_) watch_->wake();
+}
+
+void DataWatch::requestCheck() {
+    {
+        const Locked hold(lock_);
+        checkRequested_ = true;
+    }
+    if (watch_) watch_->wake();
+}
+
+std::optional<DataCheckOutcome> DataWatch::takeOutcome() {
+    const Locked hold(lock_);
+    std::optional<DataCheckOutcome> out = std::move(outcome_);
+    outcome_.reset();
+    return out;
+}
+
+uint64_t DataWatch::checksRun() const {
+    const Locked hold(lock_);
+    return checksRun_;
+}
+
+std::string DataWatch::normalPath(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code ec;
+    fs::path absolute = fs::absolute(fs::path(path), ec);
+    if (ec) absolute = fs::path(path);
+    std::string out = absolute.lexically_normal().generic_string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+bool DataWatch::temporaryName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.back() == '~') return true;
+    if (name.size() > 1 && name.front() == '#' && name.back() == '#') return true;  // an unsaved buffer
+    if (name.rfind("~$", 0) == 0 || name.find("___jb_") != std::string::npos) return true;
+    // A probe an editor writes to learn whether the folder is writable.
+    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return true;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* end : {".swp", ".swo", ".swx", ".tmp", ".temp", ".bak", ".part", ".crdownload", ".kate-swp"})
+        if (endsWith(lower, end)) return true;
+    return false;
+}
+
+bool DataWatch::matters(const std::string& path, const std::set<std::string>& files, const std::string& dataRoot) {
+    if (path.empty() || files.count(path)) return true;
+    // A folder on the way to a file: renamed, deleted, made again.
+    const auto after = files.lower_bound(path + "/");
+    if (after != files.end() && within(*after, path)) return true;
+    if (path != dataRoot && !within(path, dataRoot)) return false;
+    const size_t slash = path.rfind('/');
+    return !temporaryName(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+int DataWatch::threadMain(void* self) {
+    static_cast<DataWatch*>(self)->run();
+    return 0;
+}
+
+bool DataWatch::refreshFolders() {
+    std::set<std::string> wanted;
+    std::error_code ec;
+    for (const std::string& file : files_) {
+        // A file in a folder that does not exist yet appears through the
+        // nearest folder above it that does.
+        fs::path folder = fs::path(file).parent_path();
+        while (!folder.empty() && !fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+        if (!folder.empty()) wanted.insert(normalPath(folder.string()));
+    }
+    if (fs::is_directory(dataRoot_, ec)) {
+        wanted.insert(dataRoot_);
+        for (fs::recursive_directory_iterator it(dataRoot_, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.empty() && name[0] == '.') {
+                if (it->is_directory(ec)) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_directory(ec)) wanted.insert(normalPath(it->path().string()));
+        }
+    }
+    const std::vector<std::string> watched = watch_->folders();
+    const std::set<std::string> before(watched.begin(), watched.end());
+    for (const std::string& folder : watched)
+        if (!wanted.count(folder)) watch_->remove(folder);
+    bool added = false;
+    for (const std::string& folder : wanted)
+        if (!before.count(folder) && watch_->add(folder)) added = true;
+    return added;
+}
+
+void DataWatch::run() {
+    refreshFolders();
+    uint64_t due = 0;  // when the changes will have been quiet long enough; 0: none
+    uint64_t generation = 0;
+    auto noteChanges = [&](const std::vector<std::string>& changes) {
+        bool relevant = false;
+        for (const std::string& path : changes) relevant = relevant || matters(path, files_, dataRoot_);
+        if (!relevant) return;
+        ++generation;
+        due = std::max<uint64_t>(SDL_GetTicks64() + quietMs_, 1);
+    };
+    for (;;) {
+        const uint64_t now = SDL_GetTicks64();
+        const int timeout = due == 0 ? -1 : due > now ? static_cast<int>(due - now) : 0;
+        const std::vector<std::string> changes = watch_->wait(timeout);
+        bool refresh = false;
+        bool requested = false;
+        {
+            const Locked hold(lock_);
+            if (stop_) return;
+            if (filesChanged_) {
+                files_.clear();
+                for (const std::string& file : newFiles_) files_.insert(normalPath(file));
+                filesChanged_ = false;
+                refresh = true;
+            }
+            requested = checkRequested_;
+            checkRequested_ = false;
+        }
+        if (refresh) refreshFolders();
+        noteChanges(changes);
+        if (requested && due == 0) due = SDL_GetTicks64();
+        if (due == 0 || SDL_GetTicks64() < due) continue;
+
+        due = 0;
+        const uint64_t checked = generation;
+        DataCheckOutcome outcome = check_();
+        // Changes made while the check ran wait in the queue: the outcome
+        // then stands for files that are gone, and another check follows.
+        noteChanges(watch_->wait(0));
+        // Folders made meanwhile are watched from now on; what was written
+        // into them before is looked at once more.
+        if (refreshFolders()) noteChanges({""});
+        const Locked hold(lock_);
+        ++checksRun_;
+        if (generation == checked) outcome_ = std::move(outcome);
+    }
+}
