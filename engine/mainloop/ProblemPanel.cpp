@@ -109,9 +109,9 @@ void ProblemPanel::layOut(SDL_Renderer* renderer, int logicalWidth, int logicalH
                                 : std::max(10, logicalHeight / 40);
     padding_ = std::max(3, lineHeight / 3);
     const int width = std::max(0, logicalWidth - 2 * kMargin);
-    // At most half of the screen, and always room for the header and one
+    // Down to half of the screen at most, and always room for the header and one
     // line below it.
-    const int rows = std::max(2, (logicalHeight / 2 - 2 * padding_) / lineHeight);
+    const int rows = std::max(2, (logicalHeight / 2 - kMargin - 2 * padding_) / lineHeight);
 
     const size_t count = problems_.size();
     lines_.push_back(std::to_string(count) + (count == 1 ? " problem" : " problems") +
