@@ -94,13 +94,18 @@ std::vector<std::string> problemLines(const std::string& checkOutput, const std:
     return out;
 }
 
-DataCheckOutcome checkInChildProcess(const std::string& program, const std::string& folder) {
+DataCheckOutcome checkInChildProcess(const std::string& program, const std::string& folder, bool softwareRenderer) {
     DataCheckOutcome outcome;
     // The check's own defaults, whatever this program was started with: no
     // window, no sound, and no frame times written over this program's.
-    const platform::ChildRun run = platform::runCapturingOutput(
-        program, {"--check", folder}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TG_FRAME_TIMES="},
-        kCheckTimeoutMs);
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy", "TG_FRAME_TIMES="};
+    if (softwareRenderer) {
+        environment.push_back("SDL_VIDEODRIVER=dummy");
+        environment.push_back("SDL_RENDER_DRIVER=software");
+    } else {
+        environment.push_back("SDL_VIDEODRIVER=offscreen");
+    }
+    const platform::ChildRun run = platform::runCapturingOutput(program, {"--check", folder}, environment, kCheckTimeoutMs);
     if (!run.started) {
         outcome.problems.push_back("the data could not be checked: " + program + " did not start");
         return outcome;

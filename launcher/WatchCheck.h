@@ -8,8 +8,12 @@
 
 #include "engine/mainloop/DataWatch.h"
 
-// Runs `program --check folder` and returns what it found.
-DataCheckOutcome checkInChildProcess(const std::string& program, const std::string& folder);
+// Runs `program --check folder` and returns what it found. `softwareRenderer`:
+// the running program draws with SDL's software renderer, and so does the
+// check, on a window of the dummy video driver (no GL at all: it starts in
+// half the time); otherwise the check draws as it chooses on the offscreen
+// driver.
+DataCheckOutcome checkInChildProcess(const std::string& program, const std::string& folder, bool softwareRenderer);
 
 // The problems of the check's printed output (the summary line left out),
 // each as "FILE:LINE: [section] key: message". A line without a line number

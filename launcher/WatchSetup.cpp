@@ -1,5 +1,7 @@
 #include "launcher/WatchSetup.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -15,10 +17,10 @@ namespace fs = std::filesystem;
 
 void prepareWatching() { filesread::setRecording(true); }
 
-bool startWatching(TGLAUNCHER_MainLoop& loop) {
+bool startWatching(TGLAUNCHER_MainLoop& loop, std::string program) {
     std::error_code ec;
     const std::string folder = fs::current_path(ec).string();
-    const std::string program = platform::executablePath();
+    if (program.empty()) program = platform::executablePath();
     if (ec || program.empty()) {
         logMessage(LOG_ERROR, "startWatching", "The program's own file is not known; --watch is off.");
         filesread::setRecording(false);
@@ -28,7 +30,11 @@ bool startWatching(TGLAUNCHER_MainLoop& loop) {
     settings.dataRoot = (fs::path(folder) / "resources").string();
     // The language file is the program's own setting, written at exit.
     settings.ignoredFiles.push_back(INIReader::resolvePath(TGLAUNCHER_MainLoop::languageFileName()));
-    auto reload = std::make_unique<LiveReload>([program, folder] { return checkInChildProcess(program, folder); }, settings);
+    SDL_RendererInfo info{};
+    const bool software = loop.renderer() && SDL_GetRendererInfo(loop.renderer(), &info) == 0 && info.name &&
+                          std::string(info.name) == "software";
+    auto reload = std::make_unique<LiveReload>(
+        [program, folder, software] { return checkInChildProcess(program, folder, software); }, settings);
     if (!reload->start()) {
         filesread::setRecording(false);
         return false;

@@ -43,20 +43,21 @@ TEST(WatchCheck, ProblemLinesGetTheLineTheirPlaceIsWrittenOn) {
 
 TEST(WatchCheck, TheProgramChecksTheTreeInAProcessOfItsOwn) {
     LauncherTree tree("watch_child");
-    const DataCheckOutcome clean = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string());
+    const DataCheckOutcome clean = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string(), true);
     EXPECT_TRUE(clean.clean) << ::testing::PrintToString(clean.problems);
     EXPECT_TRUE(clean.problems.empty());
 
     std::string scene = tree.read("resources/launcher/menu_hun.scene");
     scene.replace(scene.find("objectName = titleHun"), 21, "objectName = titleHux");
     tree.write("resources/launcher/menu_hun.scene", scene);
-    const DataCheckOutcome broken = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string());
+    // Also as a program drawing through GL would check it.
+    const DataCheckOutcome broken = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string(), false);
     EXPECT_FALSE(broken.clean);
     ASSERT_EQ(broken.problems.size(), 1u) << ::testing::PrintToString(broken.problems);
     EXPECT_EQ(broken.problems[0].rfind("resources/launcher/menu_hun.scene:9: [title] objectName: ", 0), 0u)
         << broken.problems[0];
 
-    const DataCheckOutcome missing = checkInChildProcess("/nonexistent/tg-launcher", tree.dir().string());
+    const DataCheckOutcome missing = checkInChildProcess("/nonexistent/tg-launcher", tree.dir().string(), false);
     EXPECT_FALSE(missing.clean);
     ASSERT_EQ(missing.problems.size(), 1u);
     EXPECT_NE(missing.problems[0].find("could not be checked"), std::string::npos);
