@@ -31,7 +31,7 @@ std::string trimmed(std::string text) {
 
 int lineOfKey(const std::string& path, const std::string& section, const std::string& key) {
     if (section.empty() && key.empty()) return 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(DataWatch::pathOf(path), std::ios::binary);
     if (!in) return 0;
     std::string current;
     int header = 0;
@@ -84,8 +84,9 @@ std::vector<std::string> problemLines(const std::string& checkOutput, const std:
             section = head.substr(open + 2, close - open - 2);
             key = trimmed(head.substr(close + 1));
         }
-        const fs::path where = fs::path(file).is_absolute() ? fs::path(file) : fs::path(folder) / file;
-        const int number = lineOfKey(where.string(), section, key);
+        const fs::path where = DataWatch::pathOf(file).is_absolute() ? DataWatch::pathOf(file)
+                                                                      : DataWatch::pathOf(folder) / DataWatch::pathOf(file);
+        const int number = lineOfKey(DataWatch::textOf(where), section, key);
         std::string place = file;
         if (number > 0) place.append(":").append(std::to_string(number));
         const std::string what = head.size() > file.size() ? head.substr(file.size() + 1) + ": " : "";

@@ -19,7 +19,7 @@ void prepareWatching() { filesread::setRecording(true); }
 
 bool startWatching(TGLAUNCHER_MainLoop& loop, std::string program) {
     std::error_code ec;
-    const std::string folder = fs::current_path(ec).string();
+    const std::string folder = DataWatch::textOf(fs::current_path(ec));
     if (program.empty()) program = platform::executablePath();
     if (ec || program.empty()) {
         logMessage(LOG_ERROR, "startWatching", "The program's own file is not known; --watch is off.");
@@ -27,7 +27,7 @@ bool startWatching(TGLAUNCHER_MainLoop& loop, std::string program) {
         return false;
     }
     LiveReload::Settings settings;
-    settings.dataRoot = (fs::path(folder) / "resources").string();
+    settings.dataRoot = folder + "/resources";
     // The language file is the program's own setting, written at exit.
     settings.ignoredFiles.push_back(INIReader::resolvePath(TGLAUNCHER_MainLoop::languageFileName()));
     SDL_RendererInfo info{};

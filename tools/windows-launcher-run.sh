@@ -12,7 +12,11 @@
 # quit entry. Then the same at 150 % display scaling (Wine's DPI set to
 # 144): the window's size, its picture against the native build's at 1.5x,
 # its sharpness against a stretch of the 100 % picture, and clicks at the
-# scaled positions. The driver's ok/FAIL lines end up in OUT/checks.
+# scaled positions. With the menu data, tg-launcher.exe --watch runs on a
+# copy of the package whose data the driver edits while it runs (a scene
+# moved, a broken file with the problem panel, mended back to the first
+# picture), and watch-check.exe checks the folder watch and child processes
+# behind it. The driver's ok/FAIL lines end up in OUT/checks.
 # Exit code: 0 all passed, 1 a failure, 2 nothing could run here (skipped).
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,7 +31,8 @@ log() { printf '== windows launcher run: %s\n' "$*"; }
 
 driver="$BUILD/launcher_game_stub/launcher-driver.exe"
 stub="$BUILD/launcher_game_stub/TavikGame.exe"
-for program in "$driver" "$stub"; do
+platform_check="$BUILD/launcher_game_stub/watch-check.exe"
+for program in "$driver" "$stub" "$platform_check"; do
   [ -f "$program" ] || { log "missing $program"; exit 1; }
 done
 
@@ -120,6 +125,29 @@ menu_steps() {
   fi
   dpi_steps+=(click "$lx" "$ly" sleep 3000 shot english-150 differ hungarian-150 english-150 1
     click "$qx" "$qy" exits 60 contains language.config ENG)
+  watch_menu_steps "$hun"
+}
+
+# --watch on a copy of the package (run.sh makes it): the mist stands
+# still so that pictures compare, the Hungarian menu's title moves, then
+# names an object that is not there (the panel: its red edge at the top
+# left), and both edits are taken back (the first picture again). Each
+# check waits for the window after its save; under the emulator the check
+# of the data, a process of its own, takes seconds.
+watch_menu_steps() {
+  local hun="resources/${1#"$APP/resources/"}" title position
+  title="$(ini_get "$1" title objectName)"
+  position="$(ini_get "$1" title position)"
+  [ -n "$title" ] && [ -n "$position" ] || { log "the Hungarian menu has no title to move"; return 1; }
+  local x y
+  read -r x y <<<"$(tr ',' ' ' <<<"$position")"
+  local moved="position = $x, $((y + 46))"
+  watch_steps+=(save resources/launcher/sky.scene "velocity = -10, 0" "velocity = 0, 0"
+    start --watch sleep 3000 shot watch-start
+    save "$hun" "position = $position" "$moved" after-save 120 differ watch-start 0.5
+    save "$hun" "objectName = $title" "objectName = ${title}Missing" after-save 120 pixel 9 20 210 48 48 40
+    save "$hun" "objectName = ${title}Missing" "objectName = $title" save "$hun" "$moved" "position = $position"
+    after-save 120 same watch-start 0.2 close)
 }
 
 rm -rf "$OUT"
@@ -163,6 +191,7 @@ scaled_w=$(( (${screen_w:-0} * 3 + 1) / 2 ))
 scaled_h=$(( (${screen_h:-0} * 3 + 1) / 2 ))
 steps=(start)
 dpi_steps=(start)
+watch_steps=()
 if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
   log "no launcher menu in the data (starting act \"$act\"): start-up, drawing and WM_CLOSE only"
   # With no act the whole frame is the background colour; the centre lies
@@ -179,6 +208,8 @@ else
 fi
 printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
 printf '%s\n' "${dpi_steps[@]}" > "$OUT/share/steps-150"
+printf '%s\n' "${watch_steps[@]}" > "$OUT/share/steps-watch"
+cp "$platform_check" "$OUT/share/watch-check.exe"
 
 cat > "$OUT/share/run.sh" <<'GUEST'
 #!/usr/bin/env bash
@@ -199,6 +230,27 @@ rc=$?
 echo "launcher log:"
 cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
 rm -rf logs
+
+# --watch on a copy of the package that starts in Hungarian, and the
+# platform layer behind it, beside the SDL DLLs.
+rm -rf "$SHARE/app-watch"
+cp -r "$SHARE/app" "$SHARE/app-watch"
+cp "$SHARE/watch-check.exe" "$SHARE/app-watch/"
+(
+  cd "$SHARE/app-watch" || exit 1
+  rm -f language.config
+  mapfile -t steps < "$SHARE/steps-watch"
+  if [ "${#steps[@]}" -gt 0 ]; then
+    echo "with --watch:"
+    "$wine" "$SHARE/launcher-driver.exe" "${steps[@]}" || exit 1
+    echo "launcher log:"
+    cat logs/*.log 2>/dev/null | grep -E 'LiveReload|reload|!E!' | head -20
+  fi
+  echo "watch platform layer:"
+  "$wine" ./watch-check.exe
+)
+rcw=$?
+[ "$rc" -eq 0 ] && rc=$rcw
 
 # 150 %: Wine's DPI is 144 for every program started from now on, and the
 # language the first run saved is taken back.
@@ -237,7 +289,7 @@ fi
 
 # Windows programs end their lines with CR LF.
 [ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
-grep -E '^(ok|FAIL|figure:) |^at 150' "$OUT/driver.log" 2>/dev/null
+grep -E '^(ok|FAIL|figure:) |^at 150|^with --watch|^watch platform' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
 if [ "${#host_checks[@]}" -gt 0 ]; then
   printf '%s\n' "${host_checks[@]}" | tee -a "$OUT/checks"
@@ -246,8 +298,11 @@ fi
 for shot in "$OUT/share/app"/*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done
-# Both runs, at 100 % and at 150 %, end without a failure.
-if [ "$(grep -Ec '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null)" != 2 ]; then
+# Every run ends without a failure: at 100 %, with --watch (menu data
+# only), the watch platform layer, and at 150 %.
+runs=3
+[ -s "$OUT/share/steps-watch" ] && runs=4
+if [ "$(grep -Ec '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null)" != "$runs" ]; then
   log "driver run failed (exit $rc); its output:"
   tail -20 "$OUT/driver.log" 2>/dev/null
   tail -20 "$OUT/run.log" 2>/dev/null

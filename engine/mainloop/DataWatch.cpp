@@ -89,12 +89,19 @@ uint64_t DataWatch::checksRun() const {
     return checksRun_;
 }
 
+fs::path DataWatch::pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string DataWatch::textOf(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string DataWatch::normalPath(const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;
-    fs::path absolute = fs::absolute(fs::path(path), ec);
-    if (ec) absolute = fs::path(path);
-    std::string out = absolute.lexically_normal().generic_string();
+    fs::path absolute = fs::absolute(pathOf(path), ec);
+    if (ec) absolute = pathOf(path);
+    std::string out = textOf(absolute.lexically_normal());
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
@@ -133,20 +140,21 @@ bool DataWatch::refreshFolders() {
     for (const std::string& file : files_) {
         // A file in a folder that does not exist yet appears through the
         // nearest folder above it that does.
-        fs::path folder = fs::path(file).parent_path();
+        fs::path folder = pathOf(file).parent_path();
         while (!folder.empty() && !fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
-        if (!folder.empty()) wanted.insert(normalPath(folder.string()));
+        if (!folder.empty()) wanted.insert(normalPath(textOf(folder)));
     }
-    if (fs::is_directory(dataRoot_, ec)) {
+    const fs::path root = pathOf(dataRoot_);
+    if (fs::is_directory(root, ec)) {
         wanted.insert(dataRoot_);
-        for (fs::recursive_directory_iterator it(dataRoot_, fs::directory_options::skip_permission_denied, ec), end;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
              !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
+            const std::string name = textOf(it->path().filename());
             if (!name.empty() && name[0] == '.') {
                 if (it->is_directory(ec)) it.disable_recursion_pending();
                 continue;
             }
-            if (it->is_directory(ec)) wanted.insert(normalPath(it->path().string()));
+            if (it->is_directory(ec)) wanted.insert(normalPath(textOf(it->path())));
         }
     }
     const std::vector<std::string> watched = watch_->folders();
@@ -204,6 +212,8 @@ void DataWatch::run() {
         if (refreshFolders()) noteChanges({""});
         const Locked hold(lock_);
         ++checksRun_;
-        if (generation == checked) outcome_ = std::move(outcome);
+        if (generation != checked) continue;
+        outcome.afterChanges = checked != 0;
+        outcome_ = std::move(outcome);
     }
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ struct DataCheckOutcome {
     bool clean = false;
     // "FILE:LINE: message" lines, or whatever the check could say.
     std::vector<std::string> problems;
+    // Set by the watch: a file had changed since the watch started (else
+    // the check was only asked for, and saw the data as it was loaded).
+    bool afterChanges = false;
 };
 
 class DataWatch {
@@ -55,6 +59,10 @@ public:
     static bool temporaryName(const std::string& name);
     // The absolute, normal form every path is compared in.
     static std::string normalPath(const std::string& path);
+    // Paths are UTF-8 text throughout the engine (as SDL takes them), also
+    // where the system's own narrow encoding is another.
+    static std::filesystem::path pathOf(const std::string& utf8);
+    static std::string textOf(const std::filesystem::path& path);
 
 private:
     static int threadMain(void* self);

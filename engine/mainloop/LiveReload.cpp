@@ -43,8 +43,6 @@ void LiveReload::frameStep(MainLoop& loop) {
     if (filesread::paths().size() != filesHanded_) handFilesToWatch();
     std::optional<DataCheckOutcome> outcome = watch_.takeOutcome();
     if (!outcome) return;
-    const bool first = firstCheck_;
-    firstCheck_ = false;
     if (!outcome->clean) {
         for (const std::string& problem : outcome->problems)
             logMessage(LOG_WARNING, "LiveReload::frameStep", "%s", problem.c_str());
@@ -55,7 +53,7 @@ void LiveReload::frameStep(MainLoop& loop) {
         return;
     }
     // The data as loaded at start-up was checked clean: nothing to do.
-    if (first) return;
+    if (!outcome->afterChanges) return;
     const bool hadProblems = panel_.shown();
     panel_.hide();
     filesread::clear();

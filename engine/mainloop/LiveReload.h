@@ -48,6 +48,5 @@ private:
     ProblemPanel panel_;
     std::set<std::string> ignored_;
     size_t filesHanded_ = static_cast<size_t>(-1);
-    bool firstCheck_ = true;
     uint64_t reloads_ = 0;
 };

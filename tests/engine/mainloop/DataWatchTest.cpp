@@ -115,6 +115,7 @@ TEST_F(DataWatchTest, ABurstOfChangesIsCheckedOnceAfterItRests) {
     const auto out = outcome();
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->clean);
+    EXPECT_TRUE(out->afterChanges);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(checks_.load(), 1);
     EXPECT_EQ(watch_->checksRun(), 1u);
@@ -141,8 +142,22 @@ TEST_F(DataWatchTest, AChangeWhileTheCheckRunsMakesItsOutcomeStaleAndChecksAgain
 TEST_F(DataWatchTest, ARequestedCheckRunsWithoutAChange) {
     startWatch();
     watch_->requestCheck();
-    ASSERT_TRUE(outcome());
+    const auto out = outcome();
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->afterChanges) << "it saw the data as loaded";
     EXPECT_EQ(checks_.load(), 1);
+}
+
+// A save while the start-up check runs is a change like any other: the
+// program must load it.
+TEST_F(DataWatchTest, ASaveDuringTheRequestedCheckCountsAsAChange) {
+    startWatch();
+    duringCheck_ = [this] { write("launcher/menu.scene", "[Config]\nsaved = during the first check\n"); };
+    watch_->requestCheck();
+    const auto out = outcome();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->afterChanges);
+    EXPECT_EQ(checks_.load(), 2);
 }
 
 TEST_F(DataWatchTest, NewFoldersOfTheTreeAreWatchedToo) {

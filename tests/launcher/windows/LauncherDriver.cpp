@@ -4,10 +4,12 @@
 // and run in order; each check prints "ok ..." or "FAIL ...", and the run
 // ends with "N passed, M failed" (exit code 1 on any failure).
 //
-//   driver start [EXE]              start EXE (tg-launcher.exe) in the
-//                                   current folder; wait for its window and
-//                                   its first frame (the window's centre no
-//                                   longer black); print both times
+//   driver start [EXE] [--OPTION...]
+//                                   start EXE (tg-launcher.exe) in the
+//                                   current folder with the options; wait
+//                                   for its window and its first frame (the
+//                                   window's centre no longer black); print
+//                                   both times
 //   driver shot NAME                save the client area as NAME.bmp
 //   driver pixel X Y R G B TOL      client pixel within TOL of R G B
 //   driver centre R G B TOL         the same for the client area's centre
@@ -23,6 +25,12 @@
 //   driver sleep MS
 //   driver file PATH SECONDS        PATH appears within SECONDS
 //   driver contains PATH TEXT       PATH holds TEXT
+//   driver save PATH FROM TO        replace the first FROM in PATH by TO as
+//                                   an editor saves: the new text under a
+//                                   temporary name, which replaces the file
+//   driver after-save SECONDS STEP  the check STEP (pixel, same or differ,
+//                                   with its arguments) holds within SECONDS
+//                                   of the last save; print how long it took
 //   driver close                    post WM_CLOSE; the program ends with 0
 //   driver exits SECONDS            the program ends by itself with 0
 //
@@ -186,10 +194,10 @@ bool centreDrawn(const Image& image) {
     return p[0] || p[1] || p[2];
 }
 
-void start(const std::string& exe) {
+void start(const std::string& exe, const std::string& options) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
-    std::string commandLine = exe;
+    std::string commandLine = exe + options;
     // The pointer stays off the window, so no button shows its hover look.
     SetCursorPos(0, 0);
     const double t0 = seconds();
@@ -293,12 +301,56 @@ void becomeDpiAware() {
 
 bool known(const std::string& step) {
     for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
-                             "close", "exits", "size", "sharp"})
+                             "close", "exits", "size", "sharp", "save", "after-save"})
         if (step == name) return true;
     return false;
 }
 
 bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+double lastSaveAt = 0;
+
+bool saveEdited(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = readFile(path);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out << text;
+        if (!out) return false;
+    }
+    lastSaveAt = seconds();
+    return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Whether the window's picture passes one check: "pixel X Y R G B TOL",
+// "same NAME PCT" or "differ NAME PCT"; what it found goes to `found`.
+bool pictureHolds(const std::vector<std::string>& args, size_t at, std::string& found) {
+    const Image image = capture();
+    char what[200];
+    if (args[at] == "pixel") {
+        const int x = std::atoi(args[at + 1].c_str()), y = std::atoi(args[at + 2].c_str());
+        const int r = std::atoi(args[at + 3].c_str()), g = std::atoi(args[at + 4].c_str());
+        const int b = std::atoi(args[at + 5].c_str()), tolerance = std::atoi(args[at + 6].c_str());
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+            found = "no pixel " + std::to_string(x) + "," + std::to_string(y);
+            return false;
+        }
+        const unsigned char* p = image.at(x, y);
+        std::snprintf(what, sizeof what, "pixel %d,%d is %d %d %d (expected %d %d %d +-%d)", x, y, p[2], p[1], p[0], r, g,
+                      b, tolerance);
+        found = what;
+        return std::abs(p[2] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[0] - b) <= tolerance;
+    }
+    const double percent = differingPercent(image, shots[args[at + 1]]);
+    const double limit = std::atof(args[at + 2].c_str());
+    std::snprintf(what, sizeof what, "the window and %s differ in %.2f %% of the pixels (%s %.2f %%)", args[at + 1].c_str(),
+                  percent, args[at] == "same" ? "at most" : "more than", limit);
+    found = what;
+    return args[at] == "same" ? percent <= limit : percent > limit;
+}
 
 }  // namespace
 
@@ -318,7 +370,35 @@ int main(int argc, char** argv) {
         if (step == "start") {
             std::string exe = "tg-launcher.exe";
             if (i < args.size() && args[i].find(".exe") != std::string::npos) exe = args[i++];
-            start(exe);
+            std::string options;
+            while (i < args.size() && args[i].rfind("--", 0) == 0) options += " " + args[i++];
+            start(exe, options);
+        } else if (step == "save" && need(3)) {
+            const std::string path = args[i], from = args[i + 1], to = args[i + 2];
+            i += 3;
+            check(saveEdited(path, from, to), path + " saved with \"" + to + "\" for \"" + from + "\"");
+        } else if (step == "after-save" && need(2)) {
+            const double limit = std::atof(args[i].c_str());
+            const std::string kind = args[i + 1];
+            const size_t count = kind == "pixel" ? 7 : 3;
+            ++i;
+            if (!need(count)) break;
+            std::string found;
+            bool holds = false;
+            double took = 0;
+            do {
+                holds = pictureHolds(args, i, found);
+                took = seconds() - lastSaveAt;
+                if (!holds) Sleep(20);
+            } while (!holds && took < limit);
+            i += count;
+            char what[320];
+            std::snprintf(what, sizeof what, "%.0f ms after the save: %s", took * 1000, found.c_str());
+            check(holds, what);
+            if (holds) {
+                std::printf("figure: shown %.0f ms after the save\n", took * 1000);
+                std::fflush(stdout);
+            }
         } else if (step == "shot" && need(1)) {
             const std::string name = args[i++];
             shots[name] = capture();
