@@ -150,6 +150,21 @@ public:
         }
     }
     bool hasWindow() const { return !window_.empty(); }
+    // The process's inotify handles (SDL may keep one of its own for input
+    // devices) and whether a thread of the name runs in it.
+    int inotifyHandles() const {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == "anon_inode:inotify") ++n;
+        return n;
+    }
+    bool hasThread(const std::string& name) const {
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec))
+            if (readAll(task.path() / "comm") == name + "\n") return true;
+        return false;
+    }
     bool running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
     std::string errors() const { return readAll(errFile_); }
     Picture picture() const { return windowPixels(window_); }
@@ -255,11 +270,15 @@ TEST(LiveReloadWindow, EditsShowWithinASecondAndMendingBringsBackAFreshStart) {
     // Nothing hovered or focused.
     const ParkedPointer parked;
     Picture fresh;
+    int inotifyWithout = 0;
     {
         Launcher start(dir, false);
         ASSERT_TRUE(start.hasWindow()) << start.errors();
         fresh = start.settled();
         ASSERT_TRUE(fresh.valid());
+        // Without --watch nothing of it runs.
+        inotifyWithout = start.inotifyHandles();
+        EXPECT_FALSE(start.hasThread("DataWatch"));
         EXPECT_EQ(start.quit(), 0);
     }
 
@@ -267,6 +286,8 @@ TEST(LiveReloadWindow, EditsShowWithinASecondAndMendingBringsBackAFreshStart) {
     ASSERT_TRUE(live.hasWindow()) << live.errors();
     const Picture watching = live.settled();
     EXPECT_EQ(watching.differences(fresh), 0) << "watching shows nothing of its own";
+    EXPECT_TRUE(live.hasThread("DataWatch"));
+    EXPECT_EQ(live.inotifyHandles(), inotifyWithout + 1);
 
     // A scene file: the title moves down. The menu below it stays as it was.
     auto start = Clock::now();
