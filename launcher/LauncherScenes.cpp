@@ -79,18 +79,34 @@ bool menuLoadedFor(const std::string& language) {
 
 void LauncherScene::setClock(Clock clock) { launcherClock = clock ? clock : &sdlTicks; }
 
-void LauncherScene::resumeAfterReload() {
+namespace {
+LauncherScene* shownMenu() {
     const ActManager* acts = ActManager::getInstance();
-    if (!acts) return;
+    if (!acts) return nullptr;
     for (const auto& scene : acts->sceneList()) {
         auto* menu = dynamic_cast<LauncherScene*>(scene.get());
-        if (!menu || !menu->props.isSet(SCENE_ENABLED)) continue;
-        if (lastPointer[0] >= 0) {
-            menu->pointerX = lastPointer[0];
-            menu->pointerY = lastPointer[1];
-        }
-        if (menu->objects) menu->menuFocus.focusIndexed(lastFocus, *menu->objects, menu->drawerOffset());
+        if (menu && menu->props.isSet(SCENE_ENABLED | SCENE_VISIBLE)) return menu;
     }
+    return nullptr;
+}
+}  // namespace
+
+LauncherScene::ShownState LauncherScene::shownState() {
+    ShownState state;
+    LauncherScene* menu = shownMenu();
+    if (!menu) return state;
+    if (menu->objects) state.focus = menu->menuFocus.focusIndex(*menu->objects, menu->drawerOffset());
+    state.pointer[0] = menu->pointerX;
+    state.pointer[1] = menu->pointerY;
+    return state;
+}
+
+void LauncherScene::resume(const ShownState& state) {
+    LauncherScene* menu = shownMenu();
+    if (!menu) return;
+    menu->pointerX = state.pointer[0];
+    menu->pointerY = state.pointer[1];
+    if (menu->objects) menu->menuFocus.focusIndexed(state.focus, *menu->objects, menu->drawerOffset());
 }
 
 LauncherScene::~LauncherScene() = default;

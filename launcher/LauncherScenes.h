@@ -46,9 +46,15 @@ public:
     // second click of a double click and is ignored.
     static constexpr uint64_t kRestartGuardMs = 1000;
 
-    // After the data was loaded again: the menus shown take the pointer and
-    // the focus (its place in reading order) the menu had before.
-    static void resumeAfterReload();
+    // What the menu on screen shows of the user's input: the focus (its
+    // place in reading order, -1 for none) and the pointer.
+    struct ShownState {
+        int focus = -1;
+        int32_t pointer[2] = {-1, -1};
+    };
+    static ShownState shownState();
+    // After the data was loaded again: the menu on screen takes them back.
+    static void resume(const ShownState& state);
 
 private:
     void startProgram(size_t index);

@@ -51,11 +51,13 @@ void TGLAUNCHER_MainLoop::registerAppSceneTypes() {
     }
 }
 
+void TGLAUNCHER_MainLoop::dataReloading() { menuBeforeReload_ = LauncherScene::shownState(); }
+
 void TGLAUNCHER_MainLoop::dataReloaded() {
     applyLanguage();
     // Routed at once: the first frame of the new data shows one menu.
     stepScenes(0);
-    LauncherScene::resumeAfterReload();
+    LauncherScene::resume(menuBeforeReload_);
 }
 
 void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/mainloop/MainLoop.h"
+#include "launcher/LauncherScenes.h"
 
 // "HUN" or "ENG"; decides which menu is shown.
 extern std::string currentLanguage;
@@ -36,11 +37,13 @@ protected:
     // "LauncherScene" and "BackgroundScene".
     void registerAppSceneTypes() override;
     // The language in use (not the saved one), and the focus and pointer
-    // the menu had.
+    // the menu on screen had.
+    void dataReloading() override;
     void dataReloaded() override;
 
 private:
     std::string languageFileToRead_ = languageFileName();
     std::string languageFileToWrite_;
     int initStatus_ = 0;
+    LauncherScene::ShownState menuBeforeReload_;
 };

@@ -240,14 +240,16 @@ cp "$SHARE/watch-check.exe" "$SHARE/app-watch/"
   cd "$SHARE/app-watch" || exit 1
   rm -f language.config
   mapfile -t steps < "$SHARE/steps-watch"
+  status=0
   if [ "${#steps[@]}" -gt 0 ]; then
     echo "with --watch:"
-    "$wine" "$SHARE/launcher-driver.exe" "${steps[@]}" || exit 1
+    "$wine" "$SHARE/launcher-driver.exe" "${steps[@]}" || status=1
     echo "launcher log:"
     cat logs/*.log 2>/dev/null | grep -E 'LiveReload|reload|!E!' | head -20
   fi
   echo "watch platform layer:"
-  "$wine" ./watch-check.exe
+  "$wine" ./watch-check.exe || status=1
+  exit $status
 )
 rcw=$?
 [ "$rc" -eq 0 ] && rc=$rcw
@@ -295,7 +297,7 @@ if [ "${#host_checks[@]}" -gt 0 ]; then
   printf '%s\n' "${host_checks[@]}" | tee -a "$OUT/checks"
   exit 1
 fi
-for shot in "$OUT/share/app"/*.bmp; do
+for shot in "$OUT/share/app"/*.bmp "$OUT/share/app-watch"/watch-*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done
 # Every run ends without a failure: at 100 %, with --watch (menu data

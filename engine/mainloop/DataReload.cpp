@@ -33,6 +33,7 @@ void MainLoop::reloadData() {
     MainConfig* current = MainConfig::getInstance();
     if (!current) return;
     const MainConfig before = *current;
+    dataReloading();
 
     // Everything made from the data goes, in the order of shut-down: the
     // scenes first, then what their objects point at.

@@ -109,8 +109,11 @@ protected:
     // Scene types of the application, registered with every act manager
     // made: the application's start-up calls it, and each reload.
     virtual void registerAppSceneTypes() {}
+    // Before a reload: the application notes what the user had chosen
+    // (language, focus) in the data on screen.
+    virtual void dataReloading() {}
     // After a reload has loaded the starting act: the application restores
-    // what the user had chosen (language, focus).
+    // it.
     virtual void dataReloaded() {}
 
     int platformSetup();

@@ -106,6 +106,21 @@ TEST(LauncherLiveReload, TheLanguageTheFocusAndThePointerStay) {
     EXPECT_EQ(focusIndex(menuOf("HUN")), -1);
 }
 
+// Input of the first frame reaches the top menu before the language message
+// hides it; the menu shown never had that focus, and after a reload still
+// has none.
+TEST(LauncherLiveReload, OnlyWhatTheMenuOnScreenShowedComesBack) {
+    LauncherTree tree("reload_shown");
+    TGLAUNCHER_MainLoop loop;
+    tgtest::postMouse(SDL_MOUSEMOTION, 480, 270);
+    frame(loop);
+    frame(loop);
+    ASSERT_EQ(focusIndex(menuOf("HUN")), -1);
+    loop.reloadData();
+    frame(loop);
+    EXPECT_EQ(focusIndex(menuOf("HUN")), -1);
+}
+
 TEST(LauncherLiveReload, AReloadShowsWhatAFreshStartShows) {
     LauncherTree tree("reload_fresh");
     // The mist stands still, so that two starts look alike at any time.

@@ -395,6 +395,8 @@ int main(int argc, char** argv) {
             char what[320];
             std::snprintf(what, sizeof what, "%.0f ms after the save: %s", took * 1000, found.c_str());
             check(holds, what);
+            // What the window showed instead, to look at.
+            if (!holds) saveBmp(capture(), "watch-failed-" + std::to_string(failed) + ".bmp");
             if (holds) {
                 std::printf("figure: shown %.0f ms after the save\n", took * 1000);
                 std::fflush(stdout);
