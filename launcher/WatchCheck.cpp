@@ -29,13 +29,14 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
-int lineOfKey(const std::string& path, const std::string& section, const std::string& key) {
+int lineOfKey(const std::string& path, const std::string& section, const std::string& key, int occurrence) {
     if (section.empty() && key.empty()) return 0;
     std::ifstream in(DataWatch::pathOf(path), std::ios::binary);
     if (!in) return 0;
     std::string current;
     int header = 0;
     int number = 0;
+    int seen = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -49,9 +50,9 @@ int lineOfKey(const std::string& path, const std::string& section, const std::st
         }
         const size_t equals = line.find('=');
         if (key.empty() || equals == std::string::npos || current != section) continue;
-        if (trimmed(line.substr(0, equals)) == key) return number;
+        if (trimmed(line.substr(0, equals)) == key && ++seen == occurrence) return number;
     }
-    return header;
+    return occurrence == 1 ? header : 0;
 }
 
 std::vector<std::string> problemLines(const std::string& checkOutput, const std::string& folder) {
@@ -86,11 +87,17 @@ std::vector<std::string> problemLines(const std::string& checkOutput, const std:
         }
         const fs::path where = DataWatch::pathOf(file).is_absolute() ? DataWatch::pathOf(file)
                                                                       : DataWatch::pathOf(folder) / DataWatch::pathOf(file);
-        const int number = lineOfKey(DataWatch::textOf(where), section, key);
+        const std::string message = line.substr(colon + 2);
+        int number = lineOfKey(DataWatch::textOf(where), section, key);
+        // A key given twice is wrong where it is given again.
+        static const std::regex duplicate(R"(^Duplicated value: (.*) / (.*)$)");
+        std::smatch match;
+        if (number == 0 && section.empty() && std::regex_match(message, match, duplicate))
+            number = lineOfKey(DataWatch::textOf(where), match[1], match[2], 2);
         std::string place = file;
         if (number > 0) place.append(":").append(std::to_string(number));
         const std::string what = head.size() > file.size() ? head.substr(file.size() + 1) + ": " : "";
-        out.push_back(place + ": " + what + line.substr(colon + 2));
+        out.push_back(place + ": " + what + message);
     }
     return out;
 }

@@ -18,10 +18,11 @@ DataCheckOutcome checkInChildProcess(const std::string& program, const std::stri
 // The problems of the check's printed output (the summary line left out),
 // each as "FILE:LINE: [section] key: message". A line without a line number
 // gets the one where its section and key are written in the file below
-// `folder`; one whose place cannot be found stays "FILE: ...".
+// `folder` (for a duplicated key, its second place); one whose place cannot
+// be found stays "FILE: ...".
 std::vector<std::string> problemLines(const std::string& checkOutput, const std::string& folder);
 
-// The line (from 1) where `key` of `section` is written in the file, or the
-// section's header when the key is not there (or empty); 0 when neither is
-// found.
-int lineOfKey(const std::string& path, const std::string& section, const std::string& key);
+// The line (from 1) where `key` of `section` is written in the file (its
+// `occurrence`-th time), or for the first, the section's header when the key
+// is not there (or empty); 0 when neither is found.
+int lineOfKey(const std::string& path, const std::string& section, const std::string& key, int occurrence = 1);

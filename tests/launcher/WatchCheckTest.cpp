@@ -14,24 +14,26 @@ TEST(WatchCheck, ProblemLinesGetTheLineTheirPlaceIsWrittenOn) {
     LauncherTree tree("watch_lines");
     tree.write("resources/a.scene",
                "\xEF\xBB\xBF; a comment\r\n[Config]\r\nobjectFiles = x\r\n\r\n[game1]\r\nobjectName = nothing\r\n"
-               "[game1]\r\n  position = 1, 2\r\n");
+               "[game1]\r\n  position = 1, 2\r\nposition = 3, 4\r\n");
     const std::string output =
         "resources/a.scene [game1] objectName: Couldn't find object named: nothing\n"
         "resources/a.scene [game1] position: a later block of the section\n"
         "resources/a.scene [game1] missingKey: mandatory key is missing\n"
         "resources/a.scene [Other] key: a section that is not there\n"
+        "resources/a.scene: Duplicated value: game1 / position\n"
         "resources/a.scene: Duplicated value: game1 / objectName\n"
         "resources/gone.scene [Config] x: file not found\n"
         "resources/b.objects:12: [x] y: already placed\n"
         "resources/b.objects:12:7: [x] y: with its column\n"
         "(no file): cannot open the folder: denied\n"
-        "9 problems found.\n";
+        "10 problems found.\n";
     EXPECT_EQ(problemLines(output, tree.dir().string()),
               (std::vector<std::string>{
                   "resources/a.scene:6: [game1] objectName: Couldn't find object named: nothing",
                   "resources/a.scene:8: [game1] position: a later block of the section",
                   "resources/a.scene:5: [game1] missingKey: mandatory key is missing",
                   "resources/a.scene: [Other] key: a section that is not there",
+                  "resources/a.scene:9: Duplicated value: game1 / position",
                   "resources/a.scene: Duplicated value: game1 / objectName",
                   "resources/gone.scene: [Config] x: file not found",
                   "resources/b.objects:12: [x] y: already placed",
