@@ -107,7 +107,10 @@ void childProcessChecks() {
                                                           {"TG_CHILD_REPLACED=new"}, 60000);
     check(run.started && run.finished, "a child runs to its end");
     check(run.exitCode == 3, "its exit code: " + std::to_string(run.exitCode));
-    check(run.output == "new|an argument with blanks|a \"quoted\" one\n", "its output, arguments and environment: " + run.output);
+    // A Windows program's text output ends its lines with CR LF.
+    std::string output = run.output;
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+    check(output == "new|an argument with blanks|a \"quoted\" one\n", "its output, arguments and environment: " + output);
     const DWORD t0 = GetTickCount();
     run = platform::runCapturingOutput(self, {"--sleep"}, {}, 2000);
     check(run.started && !run.finished, "a child that takes too long is ended (after " +
