@@ -67,10 +67,11 @@ std::string usageText(const std::string& programName) {
            "                    show the timings in the top right corner (for tuning data)\n"
            "  --show-hitboxes   with --profile: outline the hitbox of every object\n"
            "  --watch           keep running while the data files change: after each save\n"
-           "                    the data is checked as --check does; without problems it\n"
-           "                    is loaded again in the same window (language, focus and\n"
-           "                    pointer kept), with problems the last good data stays and\n"
-           "                    a panel over it lists them as FILE:LINE: message\n"
+           "                    the data is checked as --check does; without errors it is\n"
+           "                    loaded again in the same window (language, focus and\n"
+           "                    pointer kept), with errors the last good data stays; a\n"
+           "                    panel over the window lists the errors and warnings as\n"
+           "                    --check prints them\n"
            "\n"
            "The chosen language is kept in language.config beside the program.\n";
 }

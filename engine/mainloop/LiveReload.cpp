@@ -43,23 +43,34 @@ void LiveReload::frameStep(MainLoop& loop) {
     if (filesread::paths().size() != filesHanded_) handFilesToWatch();
     std::optional<DataCheckOutcome> outcome = watch_.takeOutcome();
     if (!outcome) return;
+    for (const std::string& problem : outcome->problems)
+        logMessage(LOG_WARNING, "LiveReload::frameStep", "%s", problem.c_str());
+    const int count = static_cast<int>(outcome->problems.size());
     if (!outcome->clean) {
-        for (const std::string& problem : outcome->problems)
-            logMessage(LOG_WARNING, "LiveReload::frameStep", "%s", problem.c_str());
-        logMessage(LOG_WARNING, "LiveReload::frameStep", "%d problems in the data; the last good data stays on screen.",
-                   static_cast<int>(outcome->problems.size()));
-        panel_.show(outcome->problems);
+        const std::string header = std::to_string(count) + (count == 1 ? " problem" : " problems") +
+                                   " in the data; the last good data stays on screen:";
+        logMessage(LOG_WARNING, "LiveReload::frameStep", "%s", header.c_str());
+        panel_.show(header, outcome->problems);
         loop.redrawEverything();
         return;
     }
-    // The data as loaded at start-up was checked clean: nothing to do.
-    if (!outcome->afterChanges) return;
+    // Only warnings, or nothing: the data takes effect as written. As loaded
+    // at start-up it needs no reload.
     const bool hadProblems = panel_.shown();
-    panel_.hide();
-    filesread::clear();
-    loop.reloadData();
-    ++reloads_;
-    handFilesToWatch();
-    panel_.useFont(dataFontFile());
-    logMessage(LOG_TRACE, "LiveReload::frameStep", hadProblems ? "Problems mended; data reloaded." : "Data reloaded.");
+    if (outcome->afterChanges) {
+        panel_.hide();
+        filesread::clear();
+        loop.reloadData();
+        ++reloads_;
+        handFilesToWatch();
+        panel_.useFont(dataFontFile());
+        logMessage(LOG_TRACE, "LiveReload::frameStep", hadProblems ? "Problems mended; data reloaded." : "Data reloaded.");
+    }
+    if (count > 0) {
+        panel_.show(std::to_string(count) + (count == 1 ? " warning" : " warnings") + " in the data on screen:",
+                    outcome->problems);
+    } else {
+        panel_.hide();
+    }
+    loop.redrawEverything();
 }

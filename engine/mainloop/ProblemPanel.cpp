@@ -28,7 +28,8 @@ int textWidth(TTF_Font* font, const std::string& text) {
 
 ProblemPanel::~ProblemPanel() { releaseLines(); }
 
-void ProblemPanel::show(const std::vector<std::string>& problems) {
+void ProblemPanel::show(const std::string& header, const std::vector<std::string>& problems) {
+    header_ = header;
     problems_ = problems;
     shown_ = true;
     laidOut_ = false;
@@ -114,8 +115,7 @@ void ProblemPanel::layOut(SDL_Renderer* renderer, int logicalWidth, int logicalH
     const int rows = std::max(2, (logicalHeight / 2 - kMargin - 2 * padding_) / lineHeight);
 
     const size_t count = problems_.size();
-    lines_.push_back(std::to_string(count) + (count == 1 ? " problem" : " problems") +
-                     " in the data; the last good data stays on screen:");
+    lines_.push_back(header_);
     const size_t listed = count + 1 <= static_cast<size_t>(rows) ? count : static_cast<size_t>(rows) - 2;
     for (size_t i = 0; i < listed; ++i) lines_.push_back(problems_[i]);
     if (listed < count) lines_.push_back("... and " + std::to_string(count - listed) + " more");

@@ -1,8 +1,8 @@
 #pragma once
 // The panel live reload (`--watch`) shows over the window while the data has
-// problems: a header with their count, then one "FILE:LINE: message" line
-// per problem, each cut to the panel's width, and the count of those that
-// did not fit. Drawn over the scenes by the frame composer.
+// problems: a header, then one "FILE:LINE: message" line per problem, each
+// cut to the panel's width, and the count of those that did not fit. Drawn
+// over the scenes by the frame composer.
 #include <SDL.h>
 
 #include <string>
@@ -18,8 +18,8 @@ public:
     ProblemPanel& operator=(const ProblemPanel&) = delete;
     ~ProblemPanel() override;
 
-    // Replaces what the panel lists and shows it.
-    void show(const std::vector<std::string>& problems);
+    // Replaces what the panel says and shows it.
+    void show(const std::string& header, const std::vector<std::string>& problems);
     void hide();
     bool shown() const { return shown_; }
 
@@ -53,6 +53,7 @@ private:
     void layOut(SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
     void releaseLines();
 
+    std::string header_;
     std::vector<std::string> problems_;
     bool shown_ = false;
     bool laidOut_ = false;

@@ -14,6 +14,7 @@ TEST(CommandLine, Options) {
         bool profile;
         bool hitboxes;
         bool json = false;
+        bool watch = false;
     };
     const Case cases[] = {
         {{}, Action::Run, "", false, false},
@@ -33,6 +34,8 @@ TEST(CommandLine, Options) {
         {{"--check", "a", "b"}, Action::Error, "a", false, false},
         {{"--profile"}, Action::Run, "", true, false},
         {{"--profile", "--show-hitboxes"}, Action::Run, "", true, true},
+        {{"--watch"}, Action::Run, "", false, false, false, true},
+        {{"--watch", "--profile"}, Action::Run, "", true, false, false, true},
         {{"--bogus"}, Action::Error, "", false, false},
         {{"extra"}, Action::Error, "", false, false},
     };
@@ -45,13 +48,14 @@ TEST(CommandLine, Options) {
         EXPECT_EQ(o.profile, c.profile) << name;
         EXPECT_EQ(o.showHitboxes, c.hitboxes) << name;
         EXPECT_EQ(o.json, c.json) << name;
+        EXPECT_EQ(o.watch, c.watch) << name;
     }
     EXPECT_EQ(parseCommandLine({"--bogus"}).error, "unknown option: --bogus");
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = usageText("tg-launcher");
-    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--json", "--profile", "--show-hitboxes"})
+    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--json", "--profile", "--show-hitboxes", "--watch"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(versionText().rfind("tg-launcher 1.0.0", 0), 0u);
 }

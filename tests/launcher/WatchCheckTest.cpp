@@ -1,5 +1,5 @@
-// The check behind --watch: --check's lines as FILE:LINE: message, and the
-// real program run as the child that checks.
+// The check behind --watch: --check's output read back, and the real
+// program run as the child that checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,37 +10,42 @@
 
 namespace {
 
-TEST(WatchCheck, ProblemLinesGetTheLineTheirPlaceIsWrittenOn) {
-    LauncherTree tree("watch_lines");
-    tree.write("resources/a.scene",
-               "\xEF\xBB\xBF; a comment\r\n[Config]\r\nobjectFiles = x\r\n\r\n[game1]\r\nobjectName = nothing\r\n"
-               "[game1]\r\n  position = 1, 2\r\nposition = 3, 4\r\n");
-    const std::string output =
-        "resources/a.scene [game1] objectName: Couldn't find object named: nothing\n"
-        "resources/a.scene [game1] position: a later block of the section\n"
-        "resources/a.scene [game1] missingKey: mandatory key is missing\n"
-        "resources/a.scene [Other] key: a section that is not there\n"
-        "resources/a.scene: Duplicated value: game1 / position\n"
-        "resources/a.scene: Duplicated value: game1 / objectName\n"
-        "resources/gone.scene [Config] x: file not found\n"
-        "resources/b.objects:12: [x] y: already placed\n"
-        "resources/b.objects:12:7: [x] y: with its column\n"
-        "(no file): cannot open the folder: denied\n"
-        "10 problems found.\n";
-    EXPECT_EQ(problemLines(output, tree.dir().string()),
-              (std::vector<std::string>{
-                  "resources/a.scene:6: [game1] objectName: Couldn't find object named: nothing",
-                  "resources/a.scene:8: [game1] position: a later block of the section",
-                  "resources/a.scene:5: [game1] missingKey: mandatory key is missing",
-                  "resources/a.scene: [Other] key: a section that is not there",
-                  "resources/a.scene:9: Duplicated value: game1 / position",
-                  "resources/a.scene: Duplicated value: game1 / objectName",
-                  "resources/gone.scene: [Config] x: file not found",
-                  "resources/b.objects:12: [x] y: already placed",
-                  "resources/b.objects:12:7: [x] y: with its column",
-                  "(no file): cannot open the folder: denied",
-              }));
-    EXPECT_TRUE(problemLines("OK: 14 media and object files loaded, no problems found.\n", ".").empty());
+TEST(WatchCheck, TheChecksLinesWithoutItsSummaryAndFolder) {
+    struct Case {
+        const char* name;
+        std::string output;
+        int exitCode;
+        bool clean;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"nothing found", "OK: 22 data files read, no problems found.\n", 0, true, {}},
+        {"errors and warnings, CR LF",
+         "/data/resources/a.scene:9:14: error: [title] objectName: Couldn't find object named: x; the placement is skipped\r\n"
+         "/data/resources/b.objects:3: warning: [label] text: wider than its button\r\n"
+         "1 error and 1 warning.\r\n",
+         1,
+         false,
+         {"resources/a.scene:9:14: error: [title] objectName: Couldn't find object named: x; the placement is skipped",
+          "resources/b.objects:3: warning: [label] text: wider than its button"}},
+        // Warnings take effect as written: the data loads, and they show.
+        {"warnings only",
+         "/data/resources/b.objects:3: warning: [label] text: a message that says: error: in its text\n1 warning.\n",
+         1,
+         true,
+         {"resources/b.objects:3: warning: [label] text: a message that says: error: in its text"}},
+        {"no file", "tg-launcher: error: no \"resources\" folder here\n1 error.\n", 1, false,
+         {"tg-launcher: error: no \"resources\" folder here"}},
+        {"the check failed", "/data/resources/a.scene:1: error: x\n", 139, false,
+         {"tg-launcher: error: the data could not be checked: the check ended with exit code 139",
+          "resources/a.scene:1: error: x"}},
+        {"problems but none named", "1 error.\n", 1, false, {"tg-launcher: error: the check found problems but named none"}},
+    };
+    for (const Case& c : cases) {
+        const DataCheckOutcome outcome = outcomeOfCheck(c.output, c.exitCode, "/data");
+        EXPECT_EQ(outcome.clean, c.clean) << c.name;
+        EXPECT_EQ(outcome.problems, c.problems) << c.name;
+    }
 }
 
 TEST(WatchCheck, TheProgramChecksTheTreeInAProcessOfItsOwn) {
@@ -56,7 +61,7 @@ TEST(WatchCheck, TheProgramChecksTheTreeInAProcessOfItsOwn) {
     const DataCheckOutcome broken = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string(), false);
     EXPECT_FALSE(broken.clean);
     ASSERT_EQ(broken.problems.size(), 1u) << ::testing::PrintToString(broken.problems);
-    EXPECT_EQ(broken.problems[0].rfind("resources/launcher/menu_hun.scene:9: [title] objectName: ", 0), 0u)
+    EXPECT_EQ(broken.problems[0].rfind("resources/launcher/menu_hun.scene:9:14: error: [title] objectName: ", 0), 0u)
         << broken.problems[0];
 
     const DataCheckOutcome missing = checkInChildProcess("/nonexistent/tg-launcher", tree.dir().string(), false);

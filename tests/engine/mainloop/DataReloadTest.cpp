@@ -149,14 +149,16 @@ TEST(DataReload, ChecksLeadToThePanelOverTheLastGoodDataAndToReloads) {
     ASSERT_EQ(loop.init(), MAINLOOP_OK);
     loop.loadStartingAct();
     bool clean = true;
+    std::vector<std::string> warnings;
     LiveReload::Settings settings;
     settings.dataRoot = tree.resources().string();
     settings.quietMs = 20;
     auto reload = std::make_unique<LiveReload>(
-        [&clean] {
+        [&clean, &warnings] {
             DataCheckOutcome outcome;
             outcome.clean = clean;
-            if (!clean) outcome.problems = {"resources/scenes/back.scene:7: [box] position: not a position"};
+            outcome.problems = warnings;
+            if (!clean) outcome.problems = {"resources/scenes/back.scene:7:12: error: [box] position: not a position"};
             return outcome;
         },
         settings);
@@ -197,6 +199,16 @@ TEST(DataReload, ChecksLeadToThePanelOverTheLastGoodDataAndToReloads) {
     EXPECT_EQ(windowRgb(loop.window(), panel.x + panel.w - 3, panel.y + panel.h - 3), kGrey) << "the panel left no trace";
     EXPECT_TRUE(isRed(windowRgb(loop.window(), 420, 320)));
     EXPECT_EQ(windowRgb(loop.window(), 120, 120), kGrey);
+
+    // Warnings alone: the data takes effect as written, and they show.
+    warnings = {"resources/scenes/back.scene:8: warning: [box] unused: unknown key; it is ignored"};
+    tree.replace("scenes/back.scene", "position = 400, 300", "position = 100, 300\nunused = 1");
+    ASSERT_TRUE(frameUntil([&] { return live->reloads() == 2; }));
+    loop.drawFrame();
+    EXPECT_TRUE(isRed(windowRgb(loop.window(), 120, 320)));
+    EXPECT_TRUE(live->panel().shown());
+    ASSERT_FALSE(live->panel().lines().empty());
+    EXPECT_EQ(live->panel().lines().front(), "1 warning in the data on screen:");
 }
 
 }  // namespace

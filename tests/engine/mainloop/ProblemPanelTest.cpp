@@ -56,7 +56,8 @@ protected:
 
 TEST_F(ProblemPanelTest, ListsTheProblemsInABoxOverThePicture) {
     panel_->useFont(fontFile());
-    panel_->show({"resources/launcher/menu_hun.scene:12: [game1] objectName: Couldn't find object named: menuButon",
+    panel_->show("2 problems in the data; the last good data stays on screen:",
+                 {"resources/launcher/menu_hun.scene:12: [game1] objectName: Couldn't find object named: menuButon",
                   "resources/launcher/launcher.objects:40: [labelGame1] text: invalid UTF-8"});
     panel_->draw(renderer_, kWidth, kHeight);
     ASSERT_TRUE(panel_->hasFont());
@@ -86,7 +87,7 @@ TEST_F(ProblemPanelTest, LongLinesAreCutAndWhatDoesNotFitIsCounted) {
     std::vector<std::string> problems;
     for (int i = 0; i < 40; ++i)
         problems.push_back("resources/launcher/menu.scene:" + std::to_string(i + 1) + ": [title] text: " + std::string(300, 'x'));
-    panel_->show(problems);
+    panel_->show("40 problems in the data; the last good data stays on screen:", problems);
     panel_->draw(renderer_, kWidth, kHeight);
     const std::vector<std::string>& lines = panel_->lines();
     ASSERT_GE(lines.size(), 4u);
@@ -126,7 +127,7 @@ TEST_F(ProblemPanelTest, CuttingKeepsWholeCharacters) {
 
 TEST_F(ProblemPanelTest, WithoutAFontTheBoxStillShows) {
     panel_->useFont("/nonexistent/font.ttf");
-    panel_->show({"resources/a.scene:1: x"});
+    panel_->show("1 problem", {"resources/a.scene:1: x"});
     panel_->draw(renderer_, kWidth, kHeight);
     EXPECT_FALSE(panel_->hasFont());
     const SDL_Rect a = panel_->area();
