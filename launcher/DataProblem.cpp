@@ -84,9 +84,15 @@ std::string describeProblem(const DataProblem& p, const std::string& folder) {
         line = "tg-launcher";
     } else {
         line = placedFile(p, folder);
+        // Appended piece by piece: ":" + std::to_string(...) trips a false
+        // -Wrestrict in GCC 12's optimised builds.
         if (p.line > 0) {
-            line += ":" + std::to_string(p.line);
-            if (p.column > 0) line += ":" + std::to_string(p.column);
+            line += ':';
+            line += std::to_string(p.line);
+            if (p.column > 0) {
+                line += ':';
+                line += std::to_string(p.column);
+            }
         }
     }
     line += ": ";
