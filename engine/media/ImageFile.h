@@ -22,9 +22,9 @@ constexpr long long kLargestFile = 256LL * 1024 * 1024;
 std::shared_ptr<const std::string> read(const std::string& path, std::string& error);
 
 // The picture's size from its header. False when the format is not one the
-// reader knows (the picture is then decoded unchecked); true with
-// `tooLarge` set when the header asks for more than any decoder takes.
-bool sizeFromHeader(const std::string& bytes, int& width, int& height, bool& tooLarge);
+// header reader knows (SDL_image's rarer formats: the picture is then
+// decoded unchecked).
+bool sizeFromHeader(const std::string& bytes, int& width, int& height);
 
 // The largest width or height a texture of the renderer may have; `fallback`
 // when it states none (the software renderer) or there is no renderer.
