@@ -56,7 +56,7 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     // Asked to end by the system (a hang-up, a terminate signal, a session
     // ending), the launcher saves as it does on a quit.
     running = this;
-    platform::watchEndRequests(&saveBeforeTheEnd);
+    platform::watchEndRequests(window(), &saveBeforeTheEnd);
 }
 
 TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() {

@@ -31,7 +31,7 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
     const std::string::size_type at = path.find_last_of("/\\");
     if (at == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         name = path;
     } else {
         folder = path.substr(0, at + 1);
@@ -55,10 +55,15 @@ std::string callable(const std::string& path) {
 std::atomic<unsigned> replacementCounter{0};
 
 std::string temporaryNameFor(const std::string& name) {
-    const std::string suffix =
-        "." + std::to_string(static_cast<unsigned long>(::GetCurrentProcessId())) + "-" + std::to_string(++replacementCounter) + ".tmp";
+    std::string suffix(1, '.');
+    suffix += std::to_string(static_cast<unsigned long>(::GetCurrentProcessId()));
+    suffix += '-';
+    suffix += std::to_string(++replacementCounter);
+    suffix += ".tmp";
     const size_t room = 255 > suffix.size() + 1 ? 255 - suffix.size() : 1;
-    return name.substr(0, room) + suffix;
+    std::string temporary = name.substr(0, room);
+    temporary += suffix;
+    return temporary;
 }
 
 // The file a link or junction finally names; false when it cannot be told.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace platform {
 
 struct LocalTime {
@@ -54,9 +56,9 @@ bool startHidden(const std::string& commandLine);
 // ending the process at once: SIGHUP and SIGTERM on POSIX; on Windows the
 // console closing, the user logging off and the system shutting down. The
 // main loop asks takeEndRequest() each frame and ends as on a quit. Where
-// the system ends the process right after telling it (a Windows session
-// ending), `endNow` runs first, on the main thread; it may be null.
-void watchEndRequests(void (*endNow)());
+// the system ends the process right after telling the window (a Windows
+// session ending), `endNow` runs first, on the main thread; it may be null.
+void watchEndRequests(SDL_Window* window, void (*endNow)());
 // True once for each request that arrived since the last call.
 bool takeEndRequest();
 // What the program does before it ends is done (a console close on Windows

@@ -164,7 +164,7 @@ volatile std::sig_atomic_t endRequested = 0;
 void noteEndRequest(int) { endRequested = 1; }
 }  // namespace
 
-void watchEndRequests(void (*)()) {
+void watchEndRequests(SDL_Window*, void (*)()) {
     struct sigaction action {};
     action.sa_handler = &noteEndRequest;
     sigemptyset(&action.sa_mask);

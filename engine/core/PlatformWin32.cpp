@@ -2,6 +2,7 @@
 #include "engine/core/Platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <direct.h>
 #include <windows.h>
 
@@ -46,21 +47,30 @@ BOOL WINAPI onConsoleEvent(DWORD kind) {
     return TRUE;
 }
 
-// The session ends as soon as WM_ENDSESSION is answered, so what must happen
-// before the end happens here.
-void SDLCALL onWindowMessage(void*, void*, unsigned int message, Uint64 wParam, Sint64) {
+// The system sends WM_ENDSESSION straight to the window procedure and ends
+// the session as soon as it is answered, so what must happen before the end
+// happens here, in front of SDL's own procedure.
+WNDPROC sdlWindowProcedure = nullptr;
+
+LRESULT CALLBACK onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENDSESSION && wParam) {
         ::InterlockedExchange(&endRequested, 1);
         if (endNowCallback) endNowCallback();
     }
+    return ::CallWindowProcW(sdlWindowProcedure, window, message, wParam, lParam);
 }
 }  // namespace
 
-void watchEndRequests(void (*endNow)()) {
+void watchEndRequests(SDL_Window* window, void (*endNow)()) {
     endNowCallback = endNow;
     if (!endHandled) endHandled = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(&onConsoleEvent, TRUE);
-    SDL_SetWindowsMessageHook(&onWindowMessage, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindowProcedure && window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WINDOWS) {
+        sdlWindowProcedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+            info.info.win.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&onWindowMessage)));
+    }
 }
 
 bool takeEndRequest() { return ::InterlockedExchange(&endRequested, 0) != 0; }

@@ -56,7 +56,7 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     // it says, and a reset is rare.
     if (renderer_) {
         const size_t remade = znTexture::remakeAll(renderer_);
-        logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %zu", remade);
+        logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %u", static_cast<unsigned>(remade));
         createScreenTexture();
     }
     if (backdrop_) SDL_DestroyTexture(backdrop_);
