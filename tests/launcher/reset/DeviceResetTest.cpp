@@ -20,6 +20,17 @@
 #include "tests/launcher/reset/LostTextures.h"
 #include "tests/support/PostMouse.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TG_LEAK_CHECKED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TG_LEAK_CHECKED_BUILD 1
+#endif
+#endif
+#ifdef TG_LEAK_CHECKED_BUILD
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 bool ignoreStart(const std::string&) { return true; }
@@ -122,6 +133,12 @@ void expectTheSameFrames(const char* rendererWanted) {
 TEST(DeviceReset, EveryTextureIsMadeAgainWithTheSoftwareRenderer) { expectTheSameFrames("software"); }
 
 TEST(DeviceReset, EveryTextureIsMadeAgainWithOpenGL) {
+#ifdef TG_LEAK_CHECKED_BUILD
+    // The GL driver keeps allocations it never frees, through frames the
+    // leak checker cannot walk to tell them apart; our own code runs the
+    // same sessions leak-checked with the software renderer.
+    const __lsan::ScopedDisabler driverAllocations;
+#endif
     const e2e::PrivateDisplay xserver;
     ASSERT_TRUE(xserver.ok()) << xserver.error();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
