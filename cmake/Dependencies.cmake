@@ -33,11 +33,22 @@ if(WIN32)
   target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE PkgConfig::SDL2)
   target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE PkgConfig::SDL2)
   target_link_libraries(PkgConfig::SDL2_TTF INTERFACE PkgConfig::SDL2)
+  # The image header reader: the build machine's stb headers (Debian's
+  # libstb-dev), whose implementation the media library compiles itself.
+  find_path(STB_IMAGE_HEADER_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT STB_IMAGE_HEADER_DIR)
+    message(FATAL_ERROR "stb_image.h is missing (Debian package libstb-dev)")
+  endif()
+  add_library(PkgConfig::STB INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::STB PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${STB_IMAGE_HEADER_DIR}"
+    INTERFACE_COMPILE_DEFINITIONS TG_COMPILE_STB_IMAGE)
 else()
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
   pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
   pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
 
 if(TG_BUILD_TESTS)

@@ -1,6 +1,7 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/data/DataKeys.h"
 #include "engine/data/FileWriter.h"
 #include "engine/data/INIReader.h"
@@ -19,6 +20,15 @@ void registerLauncherDataKeys() {
     // Its scenes' language, and its language file.
     registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
 }
+
+namespace {
+// The one launcher whose language a session's end saves.
+TGLAUNCHER_MainLoop* running = nullptr;
+
+void saveBeforeTheEnd() {
+    if (running) running->saveLanguageSetting();
+}
+}  // namespace
 
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     currentLanguage = "HUN";
@@ -40,9 +50,15 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     loadStartingAct();
     loadLanguageConfigFileInfo();
     applyLanguage();
+    // Asked to end by the system (a hang-up, a terminate signal, a session
+    // ending), the launcher saves as it does on a quit.
+    running = this;
+    platform::watchEndRequests(window(), &saveBeforeTheEnd);
 }
 
-TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() = default;
+TGLAUNCHER_MainLoop::~TGLAUNCHER_MainLoop() {
+    if (running == this) running = nullptr;
+}
 
 void TGLAUNCHER_MainLoop::registerAppSceneTypes() {
     if (ActManager* acts = ActManager::getInstance()) {
@@ -143,9 +159,16 @@ int TGLAUNCHER_MainLoop::run() {
         if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->cycleEnded();
         customCycleStep();
         elapsed = correctStalledElapsed(elapsed, MainConfig::getInstance()->frameTime);
+        if (platform::takeEndRequest()) {
+            logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::run", "Asked to end from outside; ending as on a quit.");
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         if (events->isEventInQueue(SDL_QUIT)) break;
     }
     saveLanguageSetting();
+    platform::endRequestHandled();
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::run", "Exiting..");
     return 0;
 }

@@ -10,7 +10,7 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
-PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils python3)
+PACKAGES=(cmake ninja-build g++-mingw-w64-i686 dpkg-dev xz-utils python3 libstb-dev)
 BUILD="$ROOT/build/win32-launcher"
 HOST=i686-w64-mingw32
 SDL_DLLS=(SDL2.dll SDL2_image.dll SDL2_mixer.dll SDL2_ttf.dll)

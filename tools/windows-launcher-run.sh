@@ -12,11 +12,15 @@
 # quit entry. Then the same at 150 % display scaling (Wine's DPI set to
 # 144): the window's size, its picture against the native build's at 1.5x,
 # its sharpness against a stretch of the 100 % picture, and clicks at the
-# scaled positions. With the menu data, tg-launcher.exe --watch runs on a
-# copy of the package whose data the driver edits while it runs (a scene
-# moved, a broken file with the problem panel, mended back to the first
-# picture), and watch-check.exe checks the folder watch and child processes
-# behind it. The driver's ok/FAIL lines end up in OUT/checks.
+# scaled positions. With the menu, a run in between loses the render
+# device's textures (a stand-in SDL2.dll, LostTextures.c, wipes them all and
+# posts a device reset): the frame after it must match the frame before
+# below the drifting mist, the English menu after it the first run's, and no
+# lost texture may be used again. With the menu data, tg-launcher.exe
+# --watch runs on a copy of the package whose data the driver edits while it
+# runs (a scene moved, a broken file with the problem panel, mended back to
+# the first picture), and watch-check.exe checks the folder watch and child
+# processes behind it. The driver's ok/FAIL lines end up in OUT/checks.
 # Exit code: 0 all passed, 1 a failure, 2 nothing could run here (skipped).
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,7 +36,8 @@ log() { printf '== windows launcher run: %s\n' "$*"; }
 driver="$BUILD/launcher_game_stub/launcher-driver.exe"
 stub="$BUILD/launcher_game_stub/TavikGame.exe"
 platform_check="$BUILD/launcher_game_stub/watch-check.exe"
-for program in "$driver" "$stub" "$platform_check"; do
+losing_sdl="$BUILD/launcher_game_stub/lost-textures/SDL2.dll"
+for program in "$driver" "$stub" "$platform_check" "$losing_sdl"; do
   [ -f "$program" ] || { log "missing $program"; exit 1; }
 done
 
@@ -125,6 +130,17 @@ menu_steps() {
   fi
   dpi_steps+=(click "$lx" "$ly" sleep 3000 shot english-150 differ hungarian-150 english-150 1
     click "$qx" "$qy" exits 60 contains language.config ENG)
+  # The device loss, at 100 % in Hungarian again. The mist above row 256
+  # drifts on; everything below it must be as it was, to the pixel.
+  local mist=256
+  read -r lx ly <<<"$(at "$hun" "$language" 1)"
+  # A frame that kept lost pictures differed in more than half its pixels.
+  # Then the user logs off: the language is saved before the system ends
+  # the program.
+  lost_steps+=(sleep 2000 shot before-loss touch lose-textures file textures-lost.txt 30 sleep 3000 shot after-loss
+    samefrom before-loss after-loss "$mist" 0 same before-loss after-loss 10 contains textures-lost.txt "used 0, alive 0"
+    click "$lx" "$ly" sleep 3000 shot english-after-loss load english english.bmp samefrom english english-after-loss "$mist" 0
+    endsession contains language.config ENG)
   watch_menu_steps "$hun"
 }
 
@@ -156,6 +172,8 @@ cp -r "$APP" "$OUT/share/app"
 mkdir -p "$OUT/share/app/TavikGame"
 cp "$stub" "$OUT/share/app/TavikGame/TavikGame.EXE"
 cp "$driver" "$OUT/share/launcher-driver.exe"
+mkdir -p "$OUT/share/lost-textures"
+cp "$losing_sdl" "$OUT/share/lost-textures/SDL2.dll"
 
 # The first picture as the native build draws it, for comparison (the
 # Hungarian menu when the data has one), with SDL's software renderer as in
@@ -192,6 +210,7 @@ scaled_h=$(( (${screen_h:-0} * 3 + 1) / 2 ))
 steps=(start)
 dpi_steps=(start)
 watch_steps=()
+lost_steps=(start)
 if [ -z "$act" ] || [ ! -f "$APP/resources/$act" ]; then
   log "no launcher menu in the data (starting act \"$act\"): start-up, drawing and WM_CLOSE only"
   # With no act the whole frame is the background colour; the centre lies
@@ -210,6 +229,7 @@ printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
 printf '%s\n' "${dpi_steps[@]}" > "$OUT/share/steps-150"
 printf '%s\n' "${watch_steps[@]}" > "$OUT/share/steps-watch"
 cp "$platform_check" "$OUT/share/watch-check.exe"
+if [ "${#lost_steps[@]}" -gt 1 ]; then printf '%s\n' "${lost_steps[@]}" > "$OUT/share/steps-lost"; fi
 
 cat > "$OUT/share/run.sh" <<'GUEST'
 #!/usr/bin/env bash
@@ -230,6 +250,25 @@ rc=$?
 echo "launcher log:"
 cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
 rm -rf logs
+
+# The render device loses its textures: the stand-in SDL2.dll goes in front
+# of the real one for this run.
+restore_language() {
+  if [ -n "$saved_language" ]; then printf '%s' "$saved_language" > language.config; else rm -f language.config; fi
+}
+rclost=0
+if [ -f "$SHARE/steps-lost" ]; then
+  restore_language
+  mv SDL2.dll SDL2_real.dll && cp "$SHARE/lost-textures/SDL2.dll" SDL2.dll
+  mapfile -t steps < "$SHARE/steps-lost"
+  echo "after a lost render device:"
+  "$wine" "$SHARE/launcher-driver.exe" "${steps[@]}"
+  rclost=$?
+  echo "launcher log:"
+  cat logs/*.log 2>/dev/null | grep -E 'reset|remade|made again|!E!|!W!' | head -20
+  rm -rf logs
+  rm -f SDL2.dll && mv SDL2_real.dll SDL2.dll
+fi
 
 # --watch on a copy of the package that starts in Hungarian, and the
 # platform layer behind it, beside the SDL DLLs.
@@ -256,7 +295,7 @@ rcw=$?
 
 # 150 %: Wine's DPI is 144 for every program started from now on, and the
 # language the first run saved is taken back.
-if [ -n "$saved_language" ]; then printf '%s' "$saved_language" > language.config; else rm -f language.config; fi
+restore_language
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
   echo "FAIL setting Wine's DPI to 144"
 mapfile -t steps < "$SHARE/steps-150"
@@ -265,6 +304,7 @@ echo "at 150 % display scaling:"
 rc150=$?
 echo "launcher log:"
 cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
+[ "$rc" -eq 0 ] && rc=$rclost
 [ "$rc" -eq 0 ] && rc=$rc150
 exit $rc
 GUEST
@@ -291,7 +331,7 @@ fi
 
 # Windows programs end their lines with CR LF.
 [ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
-grep -E '^(ok|FAIL|figure:) |^at 150|^with --watch|^watch platform' "$OUT/driver.log" 2>/dev/null
+grep -E '^(ok|FAIL|figure:) |^at 150|^with --watch|^watch platform|^after a lost' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
 if [ "${#host_checks[@]}" -gt 0 ]; then
   printf '%s\n' "${host_checks[@]}" | tee -a "$OUT/checks"
@@ -300,10 +340,11 @@ fi
 for shot in "$OUT/share/app"/*.bmp "$OUT/share/app-watch"/watch-*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done
-# Every run ends without a failure: at 100 %, with --watch (menu data
-# only), the watch platform layer, and at 150 %.
+# Every run ends without a failure: at 100 %, the lost device and --watch
+# (menu data only), the watch platform layer, and at 150 %.
 runs=3
-[ -s "$OUT/share/steps-watch" ] && runs=4
+[ -s "$OUT/share/steps-watch" ] && runs=$((runs + 1))
+[ -f "$OUT/share/steps-lost" ] && runs=$((runs + 1))
 if [ "$(grep -Ec '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null)" != "$runs" ]; then
   log "driver run failed (exit $rc); its output:"
   tail -20 "$OUT/driver.log" 2>/dev/null

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace platform {
 
 struct LocalTime {
@@ -50,11 +52,18 @@ std::string basePath();
 // the program was started.
 bool startHidden(const std::string& commandLine);
 
-// Replaces the file at `to` by the file at `from` in one step, so that a
-// reader sees either the old or the new file, never a part of one; the new
-// contents reach the disk first. False (and both files as they were) on
-// failure.
-bool replaceFile(const std::string& from, const std::string& to);
+// Requests from outside to end the program are taken from now on instead of
+// ending the process at once: SIGHUP and SIGTERM on POSIX; on Windows the
+// console closing, the user logging off and the system shutting down. The
+// main loop asks takeEndRequest() each frame and ends as on a quit. Where
+// the system ends the process right after telling the window (a Windows
+// session ending), `endNow` runs first, on the main thread; it may be null.
+void watchEndRequests(SDL_Window* window, void (*endNow)());
+// True once for each request that arrived since the last call.
+bool takeEndRequest();
+// What the program does before it ends is done (a console close on Windows
+// waits for this, a few seconds at most).
+void endRequestHandled();
 
 // What the POSIX command translation needs to know about a path.
 enum class PathKind { Missing, Executable, Other };

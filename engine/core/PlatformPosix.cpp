@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -88,14 +89,6 @@ std::string trimmedBlanks(std::string s) {
     return s;
 }
 
-// fsync on a descriptor opened for the purpose; false when it cannot be done.
-bool syncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
 std::vector<std::string> splitBlanks(const std::string& text) {
     std::vector<std::string> parts;
     std::string current;
@@ -165,18 +158,28 @@ ProcessStarter& starter() {
 
 }  // namespace
 
-bool replaceFile(const std::string& from, const std::string& to) {
-    // The data must be on the disk before the name points at it, or a crash
-    // right after the rename could leave an empty file under the old name.
-    if (!syncPath(from, O_RDONLY)) return false;
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    const std::string::size_type slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-    // The rename itself is kept once the folder is synced; it happened
-    // either way, so a folder that cannot be synced is no failure.
-    syncPath(folder, O_RDONLY | O_DIRECTORY);
+namespace {
+volatile std::sig_atomic_t endRequested = 0;
+
+void noteEndRequest(int) { endRequested = 1; }
+}  // namespace
+
+void watchEndRequests(SDL_Window*, void (*)()) {
+    struct sigaction action {};
+    action.sa_handler = &noteEndRequest;
+    sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes (a save in progress) carry on.
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : {SIGHUP, SIGTERM}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+bool takeEndRequest() {
+    if (!endRequested) return false;
+    endRequested = 0;
     return true;
 }
+
+void endRequestHandled() {}
 
 std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe) {
     const std::vector<std::string> words = splitBlanks(commandLine);

@@ -2,6 +2,7 @@
 #include "engine/core/Platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <direct.h>
 #include <windows.h>
 
@@ -31,15 +32,51 @@ std::string basePath() {
     return out;
 }
 
-bool replaceFile(const std::string& from, const std::string& to) {
-    // The data must be on the disk before the name points at it; the
-    // write-through move then returns once the new name is on the disk too.
-    HANDLE file = ::CreateFileA(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool flushed = ::FlushFileBuffers(file) != 0;
-    ::CloseHandle(file);
-    if (!flushed) return false;
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+namespace {
+volatile LONG endRequested = 0;
+HANDLE endHandled = nullptr;
+void (*endNowCallback)() = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD kind) {
+    ::InterlockedExchange(&endRequested, 1);
+    // The process ends when this returns (after a few seconds at most for
+    // these): the main loop gets that long to save.
+    if (kind == CTRL_CLOSE_EVENT || kind == CTRL_LOGOFF_EVENT || kind == CTRL_SHUTDOWN_EVENT) {
+        if (endHandled) ::WaitForSingleObject(endHandled, 4000);
+    }
+    return TRUE;
+}
+
+// The system sends WM_ENDSESSION straight to the window procedure and ends
+// the session as soon as it is answered, so what must happen before the end
+// happens here, in front of SDL's own procedure.
+WNDPROC sdlWindowProcedure = nullptr;
+
+LRESULT CALLBACK onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENDSESSION && wParam) {
+        ::InterlockedExchange(&endRequested, 1);
+        if (endNowCallback) endNowCallback();
+    }
+    return ::CallWindowProcW(sdlWindowProcedure, window, message, wParam, lParam);
+}
+}  // namespace
+
+void watchEndRequests(SDL_Window* window, void (*endNow)()) {
+    endNowCallback = endNow;
+    if (!endHandled) endHandled = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ::SetConsoleCtrlHandler(&onConsoleEvent, TRUE);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindowProcedure && window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WINDOWS) {
+        sdlWindowProcedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+            info.info.win.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&onWindowMessage)));
+    }
+}
+
+bool takeEndRequest() { return ::InterlockedExchange(&endRequested, 0) != 0; }
+
+void endRequestHandled() {
+    if (endHandled) ::SetEvent(endHandled);
 }
 
 std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe) { return {commandLine}; }

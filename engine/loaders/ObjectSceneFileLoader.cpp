@@ -255,6 +255,14 @@ void ObjectSceneFileLoader::processCommand() {
 void ObjectSceneFileLoader::processGenerateCommand() {
     int count = 0;
     if (reader->getInt("numberOfObjects", count, 1) != rc::OK) return;
+    // Every object is built and kept: a count from the file must not ask
+    // for gigabytes.
+    if (count > kMostGenerated) {
+        const DataPlaceScope here(reader->placeOf("numberOfObjects"));
+        logMessage(LOG_ERROR, "ObjectSceneFileLoader::processGenerateCommand",
+                   "Too many objects to generate (at most %d): %d; %d are made", kMostGenerated, count, kMostGenerated);
+        count = kMostGenerated;
+    }
     if (!placeObject()) {
         logMessage(LOG_ERROR, "ObjectSceneFileLoader::processGenerateCommand", "Something went wrong while generating objects. Check logs!");
         return;

@@ -21,6 +21,9 @@ class ObjectDrawerRenderToTexture;
 
 class ObjectSceneFileLoader : public SceneFileLoaderBase {
 public:
+    // The most objects one Generate command makes.
+    static constexpr int kMostGenerated = 65536;
+
     // Builds the pieces of a "command:DialogWindow" section and appends
     // them to the object list; installed by the layer that has window scenes.
     using DialogWindowHandler = void (*)(INIReader& reader, std::vector<ObjectBase*>& objects, int32_t sceneId);

@@ -185,6 +185,14 @@ void SpritesFileLoader::processSliceCommand(const std::string& baseName) {
     int spacingX = 0;
     int spacingY = 0;
     reader->getInt("numOfItems", numOfItems, 1);
+    // Each slice is a registered sprite: a count from the file must not
+    // make millions of them.
+    if (numOfItems > kMostSlices) {
+        const DataPlaceScope here(reader->placeOf("numOfItems"));
+        logMessage(LOG_ERROR, "SpritesFileLoader::processSliceCommand", "Too many slices (at most %d): %d; %d are cut",
+                   kMostSlices, numOfItems, kMostSlices);
+        numOfItems = kMostSlices;
+    }
     reader->getVectorInt("spacing", spacingX, spacingY, 0);
     int imageW = 0;
     int imageH = 0;

@@ -12,6 +12,9 @@ class SpriteManager;
 
 class SpritesFileLoader : public FileLoaderBase {
 public:
+    // The most sprites one Slice command cuts.
+    static constexpr int kMostSlices = 65536;
+
     // Loads each file once per run; 0 whenever the file could be opened.
     ReturnCode processFile(const std::string& fileName) override;
     const char* fileKind() const override { return "sprites"; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/media/RenderScale.h"
+#include "engine/media/znTexture.h"
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/ObjectScene.h"
@@ -50,14 +51,22 @@ void FrameComposer::createScreenTexture() {
 void FrameComposer::renderTargetsReset(bool deviceLost) {
     logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", deviceLost ? "Render device reset; pictures are made anew."
                                                                      : "Render targets reset; pictures are made anew.");
-    if (deviceLost && renderer_) createScreenTexture();
-    if (deviceLost && backdrop_) SDL_DestroyTexture(backdrop_);
-    if (deviceLost) backdrop_ = nullptr;
+    // Whichever reset it was, every texture is made again from its source
+    // and every cached picture composed anew: a driver may lose more than
+    // it says, and a reset is rare.
+    if (renderer_) {
+        const size_t remade = znTexture::remakeAll(renderer_);
+        logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %u", static_cast<unsigned>(remade));
+        createScreenTexture();
+    }
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
     backdropDepth_ = 0;
     if (ActManager* acts = ActManager::getInstance()) {
         for (size_t i = 0; i < acts->sceneCount(); ++i)
-            if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(deviceLost);
+            if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(true);
     }
+    if (overlay_) overlay_->picturesLost();
     redrawAll_ = true;
 }
 

@@ -16,6 +16,9 @@ class FrameOverlay {
 public:
     virtual ~FrameOverlay() = default;
     virtual void draw(SDL_Renderer* renderer, int logicalWidth, int logicalHeight) = 0;
+    // The renderer lost its textures (a device or targets reset): whatever
+    // the overlay keeps is made again before it is drawn next.
+    virtual void picturesLost() {}
 };
 
 class FrameComposer {

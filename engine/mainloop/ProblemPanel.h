@@ -29,6 +29,8 @@ public:
     bool hasFont() const { return font_.isOpen(); }
 
     void draw(SDL_Renderer* renderer, int logicalWidth, int logicalHeight) override;
+    // Its lines are rendered again when next drawn.
+    void picturesLost() override { laidOut_ = false; }
 
     // What the panel showed when it was last drawn: the texts of its lines
     // and where it lies (logical pixels).

@@ -1,6 +1,7 @@
 #include "engine/media/SpriteManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/media/ImageFile.h"
 
 namespace {
 SpriteManager* instance = nullptr;
@@ -111,13 +112,7 @@ Hitbox* SpriteManager::addGeneratedHitbox(const std::string& name, const Hitbox&
     return &separateHitboxes.back();
 }
 
-int SpriteManager::maxTextureSide() const {
-    SDL_RendererInfo info;
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return FALLBACK_MAX_TEXTURE_SIDE;
-    int side = info.max_texture_width;
-    if (info.max_texture_height > 0 && (side <= 0 || info.max_texture_height < side)) side = info.max_texture_height;
-    return side > 0 ? side : FALLBACK_MAX_TEXTURE_SIDE;
-}
+int SpriteManager::maxTextureSide() const { return ImageFile::largestTextureSide(renderer, FALLBACK_MAX_TEXTURE_SIDE); }
 
 int SpriteManager::currentMaxTextureSide() { return instance ? instance->maxTextureSide() : FALLBACK_MAX_TEXTURE_SIDE; }
 

@@ -15,6 +15,7 @@
 #include "engine/core/ReturnCode.h"
 
 #include "engine/media/Hitbox.h"
+#include "engine/media/ImageFile.h"
 #include "engine/media/znAnimSprite.h"
 #include "engine/media/znSprite.h"
 #include "engine/media/znTexture.h"
@@ -49,7 +50,7 @@ public:
     // from data files above it are refused: drawing them would allocate
     // gigabytes.
     int maxTextureSide() const;
-    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = 4096;
+    static constexpr int FALLBACK_MAX_TEXTURE_SIDE = ImageFile::kFallbackTextureSide;
     // The same for the current manager, quietly the fallback without one.
     static int currentMaxTextureSide();
 

@@ -1,6 +1,7 @@
 #include "engine/profiler/Profiler.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
@@ -47,10 +48,6 @@ ReturnCode drawRectangle(SDL_Renderer* renderer, int x1, int y1, int x2, int y2,
     return result == 0 ? rc::OK : 20;
 }
 }  // namespace
-
-ProfilerText::~ProfilerText() {
-    if (texture) SDL_DestroyTexture(texture);
-}
 
 ReturnCode drawOutlineRectangle(SDL_Renderer* renderer, int x1, int y1, int x2, int y2, SDL_Color colour) {
     return drawRectangle(renderer, x1, y1, x2, y2, colour, false);
@@ -159,11 +156,11 @@ void Profiler::addHitboxOutline(int x, int y, const Hitbox& hitbox) {
 ProfilerText* Profiler::renderText(const std::string& text) {
     FontManager* fonts = FontManager::getInstance();
     if (!fonts || !renderer) return nullptr;
-    SDL_Texture* texture = fonts->renderTextToSDLTexture(text, &fonts->systemFont);
-    if (!texture) return nullptr;
+    std::unique_ptr<znSprite> sprite(fonts->renderTextToSprite(text, &fonts->systemFont));
+    if (!sprite || !sprite->texture) return nullptr;
     auto* result = new ProfilerText();
-    result->texture = texture;
-    SDL_QueryTexture(texture, nullptr, nullptr, &result->width, &result->height);
+    result->sprite = std::move(*sprite);
+    SDL_QueryTexture(result->sprite.texture, nullptr, nullptr, &result->width, &result->height);
     // Drawn in logical pixels: text rendered at the output scale is larger.
     const float density = fonts->systemFont.openedScale;
     if (density > 1.0f) {
@@ -175,7 +172,7 @@ ProfilerText* Profiler::renderText(const std::string& text) {
 
 void Profiler::drawText(const ProfilerText& text) {
     const SDL_Rect dest{static_cast<int>(drawPosition[0]), static_cast<int>(drawPosition[1]), text.width, text.height};
-    SDL_RenderCopy(renderer, text.texture, nullptr, &dest);
+    SDL_RenderCopy(renderer, text.sprite.texture, nullptr, &dest);
     drawPosition[1] += static_cast<float>(text.height);
 }
 
@@ -187,10 +184,10 @@ void Profiler::draw() {
     SDL_GetRenderDrawBlendMode(renderer, &savedBlend);
     drawPosition[0] = textX;
     drawPosition[1] = 0.0f;
-    if (headerText && headerText->texture) drawText(*headerText);
+    if (headerText && headerText->sprite.texture) drawText(*headerText);
     if (displayOn != 0) {
         for (const auto& [name, record] : measurements)
-            if (record.text && record.text->texture) drawText(*record.text);
+            if (record.text && record.text->sprite.texture) drawText(*record.text);
         if (showHitboxes == 1) {
             for (const DebugRectangle& r : debugRectangles) {
                 if (r.fill == 0) {

@@ -11,17 +11,18 @@
 
 #include "engine/core/ReturnCode.h"
 #include "engine/media/Hitbox.h"
+#include "engine/media/znSprite.h"
 
-// A rendered line of text; owns its texture.
+// A rendered line of text; its sprite owns the texture (made again when the
+// render device loses it).
 struct ProfilerText {
-    SDL_Texture* texture = nullptr;
+    znSprite sprite;
     int width = 0;
     int height = 0;
 
     ProfilerText() = default;
     ProfilerText(const ProfilerText&) = delete;
     ProfilerText& operator=(const ProfilerText&) = delete;
-    ~ProfilerText();
 };
 
 struct MeasureRecord {

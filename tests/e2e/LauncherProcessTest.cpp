@@ -174,3 +174,23 @@ TEST(LauncherProcess, PlatformThatCannotStartEndsWithCodeOneAndSaysWhy) {
     // The reason reaches the user (standard error), not only the trace.
     EXPECT_NE(run.stderrText.find("!E! MainLoop::initSDL: SDL_Init Error: "), std::string::npos) << run.stderrText;
 }
+
+// A hang-up or a terminate signal ends the launcher as a quit does: the
+// language is saved and the exit code is 0.
+TEST(LauncherProcess, HangUpAndTerminateSaveTheLanguageAsAQuitDoes) {
+    const e2e::PrivateDisplay xserver;
+    ASSERT_TRUE(xserver.ok()) << xserver.error();
+    const char* root = std::getenv("TG_REPO_ROOT");
+    ASSERT_NE(root, nullptr);
+    for (const int signalNumber : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM");
+        const e2e::LauncherFolder folder(signalNumber == SIGHUP ? "process_hangup" : "process_terminate",
+                                         fs::path(root) / "resources");
+        const LauncherRun run = runLauncherAndSignal(folder, signalNumber, 300);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText << run.log;
+        EXPECT_NE(run.log.find("!T! TGLAUNCHER_MainLoop::run: Asked to end from outside; ending as on a quit."),
+                  std::string::npos)
+            << run.log;
+        EXPECT_EQ(readAll(folder.dir() / "language.config"), "[Config]\nlanguage = HUN\n\n") << run.log;
+    }
+}

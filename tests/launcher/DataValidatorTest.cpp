@@ -392,3 +392,17 @@ TEST(DataValidator, JsonHoldsTheSameRecords) {
 }
 
 }  // namespace
+
+// A picture larger than any texture is refused from its header, told at the
+// key that names it; the check reads no more of it.
+TEST(DataValidator, APictureTooLargeIsToldAtTheKeyThatNamesIt) {
+    LauncherTree tree("large_picture");
+    const auto bigEndian = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    tree.write("resources/launcher/images/background.png", std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" +
+                                                               bigEndian(20000) + bigEndian(20000) +
+                                                               std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0));
+    const DataCheckResult result = checkDataTree(tree.dir().string());
+    EXPECT_TRUE(hasProblem(result, "resources/launcher/background.sprites", "TextureMapData", "filename",
+                           "Picture refused, picture of 20000 x 20000 pixels, larger than the largest texture"))
+        << allProblems(result);
+}

@@ -25,12 +25,19 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+size_t filesIn(const std::string& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
 // A folder below the program's folder, one per test (tests may run in
 // parallel processes), removed again at the end.
 class WriterFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::string("writer-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = std::string("writer-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                  std::to_string(::getpid());
     }
     void TearDown() override {
         std::error_code ec;
@@ -105,9 +112,9 @@ TEST_F(WriterFolder, OpenFailureIsReportedAndNothingIsSaved) {
     writer.addSection("A");
     writer.addValue("1", "k");
     EXPECT_EQ(writer.saveFile(1), 6);
+    // One line, with the cause; the save after it adds nothing.
     EXPECT_EQ(log.dump(), "!E! FileWriter::getFileForWriting: Can't save file: " + pathOf("taken.ini") +
-                              ", error code: 6\n"
-                              "!E! FileWriter::saveFile: File to save not set: taken.ini\n");
+                              " (Is a directory); the file is left as it was\n");
 
     log.clear();
     FileWriter neverOpened;
@@ -148,7 +155,8 @@ TEST_F(WriterFolder, FailedSaveKeepsTheOldFile) {
             writer.addValue(std::string(c.valueSize, 'x'), "language");
             const ReturnCode result = writer.saveFile(1);
             writer.closeFile();
-            const bool reported = log.contains("!E! FileWriter::saveFile: Couldn't write file: " + pathOf("language.config"));
+            const bool reported = log.contains("!E! FileWriter::saveFile: Couldn't write file: " + pathOf("language.config") +
+                                               " (File too large; the old file is kept)");
             ::_exit(result == 0 ? 0 : reported ? 6 : 91);
         }
         int status = 0;
@@ -162,7 +170,7 @@ TEST_F(WriterFolder, FailedSaveKeepsTheOldFile) {
             EXPECT_EQ(WEXITSTATUS(status), 6) << c.what;
             EXPECT_EQ(now, old) << c.what;
         }
-        EXPECT_FALSE(std::filesystem::exists(pathOf("language.config.tmp"))) << c.what;
+        EXPECT_EQ(filesIn(platform::basePath() + folder_), 1u) << c.what << ": no temporary file is left";
     }
 }
 #endif
@@ -186,7 +194,7 @@ TEST_F(WriterFolder, OnlySavesChangeTheFile) {
         writer.addValue("3", "k");
     }  // destroyed without a save
     EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[Old]\nk = 1\n\n");
-    EXPECT_FALSE(std::filesystem::exists(pathOf("kept.ini.tmp")));
+    EXPECT_EQ(filesIn(platform::basePath() + folder_), 1u);
 
     FileWriter writer;
     ASSERT_EQ(writer.openFile(folder_ + "/", "kept.ini"), 0);
@@ -199,7 +207,7 @@ TEST_F(WriterFolder, OnlySavesChangeTheFile) {
     ASSERT_EQ(writer.saveFile(1), 0);
     EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("kept.ini")), "[A]\nk = 1\n\n[B]\nk = 2\n\n");
     writer.closeFile();
-    EXPECT_FALSE(std::filesystem::exists(pathOf("kept.ini.tmp")));
+    EXPECT_EQ(filesIn(platform::basePath() + folder_), 1u);
 
     // Opened for appending, a save keeps what the file held in front.
     ASSERT_EQ(writer.getFileForWriting(folder_ + "/", "kept.ini", "a"), 0);

@@ -237,6 +237,13 @@ TEST_F(SceneFile, GenerateMakesCopiesOfItsFirstObject) {
     EXPECT_EQ(basic(objects[5])->position.x, 1.0f);
 }
 
+TEST_F(SceneFile, GenerateMakesAtMostItsLimit) {
+    tgtest::LogCapture log;
+    auto loader = load("", "[command:Generate]\nnumberOfObjects = 2000000000\nobjectName = Dot\nposition = 1, 1\n");
+    EXPECT_EQ(objectsOf(*loader).size(), static_cast<size_t>(ObjectSceneFileLoader::kMostGenerated));
+    EXPECT_EQ(log.count("Too many objects to generate (at most 65536): 2000000000; 65536 are made"), 1) << log.dump();
+}
+
 TEST_F(SceneFile, OrderedSceneObjectsJoinTheirQueue) {
     auto loader = load("useOrderedObjects = true\ndrawQueueId = 1", "[a]\nobjectName = Dot\nposition = 0, 9\n"
                                                                      "[b]\nobjectName = Dot\nposition = 0, 3\n");

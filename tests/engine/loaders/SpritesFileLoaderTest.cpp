@@ -125,6 +125,17 @@ TEST_F(SpritesFile, SliceCutsRowsUntilTheImageEnds) {
     EXPECT_EQ(sprites->sprites["base009"].hitbox, shared);
 }
 
+// A count from the file cuts at most 65536 sprites, however many the image
+// would hold.
+TEST_F(SpritesFile, SliceCutsAtMostItsLimit) {
+    png("img/wide.png", 512, 256);  // room for 131072 slices of one pixel
+    tgtest::LogCapture log;
+    load("[command:Slice dot]\nwidthHeight = 1, 1\nnumOfItems = 200000\n", "[TextureMapData]\nfilename = img/wide.png\n");
+    EXPECT_EQ(sprites->sprites.size(), static_cast<size_t>(SpritesFileLoader::kMostSlices));
+    EXPECT_EQ(log.count("!E! SpritesFileLoader::processSliceCommand: Too many slices (at most 65536): 200000; 65536 are cut"), 1)
+        << log.dump();
+}
+
 TEST_F(SpritesFile, SliceSpacingMovesEveryRowAfterTheFirst) {
     load("[command:Slice cell]\ntopLeft = 8, 0\nwidthHeight = 16, 16\nspacing = 2, 2\nnumOfItems = 6\n");
     expectRect("cell000", {8, 0, 16, 16});

@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "engine/media/znSprite.h"
 #include "engine/media/znTexture.h"
 #include "tests/engine/media/MediaTestSupport.h"
@@ -119,3 +123,89 @@ TEST_F(TextureTest, SetMaxWidthHeightTakesTheWholeTextureAndRefusesNone) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string bigEndian(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG's signature and size header, with no picture data after it.
+std::string pngHeader(uint32_t w, uint32_t h) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" + bigEndian(w) + bigEndian(h) +
+           std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0);
+}
+
+std::string gifHeader(uint16_t w, uint16_t h) {
+    return std::string("GIF89a") + char(w & 0xff) + char(w >> 8) + char(h & 0xff) + char(h >> 8) + std::string("\x00\x00\x00", 3);
+}
+
+}  // namespace
+
+// The size comes from the header: a picture larger than the renderer's
+// largest texture (the software renderer states none: 4096) is refused
+// before anything is decoded, and the texture held before stays as either
+// load leaves it on failure.
+TEST_F(TextureTest, PicturesLargerThanATextureAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"png 20000 x 20000", pngHeader(20000, 20000), "picture of 20000 x 20000 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"png one too wide", pngHeader(4097, 16), "picture of 4097 x 16 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"png one too high", pngHeader(16, 4097), "picture of 16 x 4097 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"png beyond the header reader's limits", pngHeader(1u << 25, 1),
+         "picture of 33554432 x 1 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"jpeg 65535 x 65535", std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03", 18) +
+                                   std::string(12, '\0'),
+         "picture of 65535 x 65535 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"gif 5000 x 300", gifHeader(5000, 300), "picture of 5000 x 300 pixels, larger than the largest texture (4096 pixels a side)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = files.path("large.img");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        for (bool streaming : {false, true}) {
+            znTexture texture;
+            ASSERT_EQ(texture.loadTexture(screen.renderer, image, 1), 0);
+            SDL_Texture* before = texture.texture;
+            tgtest::LogCapture log;
+            const char* origin = streaming ? "znTexture::loadStreamingTexture" : "znTexture::loadTexture";
+            EXPECT_EQ(streaming ? texture.loadStreamingTexture(screen.renderer, path, 0) : texture.loadTexture(screen.renderer, path, 0), 6);
+            EXPECT_EQ(log.dump(), "!E! " + std::string(origin) + ": Picture refused, " + c.reason + ": " + path + "\n");
+            EXPECT_EQ(texture.texture, streaming ? before : nullptr);
+        }
+    }
+    // The largest that fits is decoded as usual.
+    ASSERT_TRUE(mediatest::writePng(files.path("wide.png"), 4096, 1));
+    znTexture wide;
+    EXPECT_EQ(wide.loadTexture(screen.renderer, files.path("wide.png"), 0), 0);
+}
+
+// A texture is made again from the file's bytes it was loaded from, even
+// when the file is gone by then; copies follow it to the new texture.
+TEST_F(TextureTest, RemakeAllMakesEachTextureAgainAndCopiesFollow) {
+    znTexture still, streamed;
+    ASSERT_EQ(still.loadTexture(screen.renderer, image, 1), 0);
+    ASSERT_EQ(streamed.loadStreamingTexture(screen.renderer, image, 0), 0);
+    znSprite copy;
+    static_cast<znTexture&>(copy) = still;
+    SDL_SetTextureAlphaMod(still.texture, 77);
+    std::remove(image.c_str());
+    SDL_Texture* oldStill = still.texture;
+    SDL_Texture* oldStreamed = streamed.texture;
+    EXPECT_GE(znTexture::remakeAll(screen.renderer), 2u);
+    EXPECT_NE(still.texture, oldStill);
+    EXPECT_NE(streamed.texture, oldStreamed);
+    EXPECT_EQ(copy.texture, still.texture);
+    EXPECT_EQ(copy.owned, 0);
+    EXPECT_EQ(still.owned, 1);
+    Uint8 alpha = 0;
+    SDL_GetTextureAlphaMod(still.texture, &alpha);
+    EXPECT_EQ(alpha, 77);
+    SDL_SetTextureAlphaMod(still.texture, 255);
+    expectPattern(screen.drawAndRead(still.texture, 6, 5), 6, 5);
+    expectPattern(screen.drawAndRead(streamed.texture, 6, 5), 6, 5);
+}

@@ -16,6 +16,7 @@
 //   driver load NAME FILE.bmp       a reference picture (as shot writes it)
 //   driver same NAME1 NAME2 PCT     at most PCT % of the pixels differ
 //   driver differ NAME1 NAME2 PCT   more than PCT % of the pixels differ
+//   driver samefrom NAME1 NAME2 Y PCT  the same for the rows from Y down
 //   driver size W H                 the client area is W x H pixels
 //   driver sharp NAME REF SMALL     NAME is as sharp as REF (a reference
 //                                   drawn at the same size), and SMALL
@@ -31,7 +32,11 @@
 //   driver after-save SECONDS STEP  the check STEP (pixel, same or differ,
 //                                   with its arguments) holds within SECONDS
 //                                   of the last save; print how long it took
+//   driver touch PATH               PATH is created (empty)
 //   driver close                    post WM_CLOSE; the program ends with 0
+//   driver endsession               send WM_ENDSESSION (the user logs off),
+//                                   then end the program at once, as the
+//                                   system does once it is answered
 //   driver exits SECONDS            the program ends by itself with 0
 //
 // The driver is DPI aware, so sizes, positions and pictures are in the
@@ -246,15 +251,16 @@ void waitForExit(double limit, const std::string& what) {
     window = nullptr;
 }
 
-double differingPercent(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height || a.width == 0) return 100.0;
+double differingPercent(const Image& a, const Image& b, int fromRow = 0) {
+    if (a.width != b.width || a.height != b.height || a.width == 0 || fromRow >= a.height) return 100.0;
     size_t differing = 0;
-    for (size_t i = 0; i < a.bgra.size(); i += 4) {
+    const size_t first = static_cast<size_t>(fromRow < 0 ? 0 : fromRow) * a.width * 4;
+    for (size_t i = first; i < a.bgra.size(); i += 4) {
         if (std::abs(a.bgra[i] - b.bgra[i]) > 8 || std::abs(a.bgra[i + 1] - b.bgra[i + 1]) > 8 ||
             std::abs(a.bgra[i + 2] - b.bgra[i + 2]) > 8)
             ++differing;
     }
-    return 100.0 * static_cast<double>(differing) / (static_cast<double>(a.bgra.size()) / 4);
+    return 100.0 * static_cast<double>(differing) / (static_cast<double>(a.bgra.size() - first) / 4);
 }
 
 std::string readFile(const std::string& path) {
@@ -300,8 +306,8 @@ void becomeDpiAware() {
 }
 
 bool known(const std::string& step) {
-    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "click", "sleep", "file", "contains",
-                             "close", "exits", "size", "sharp", "save", "after-save"})
+    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "samefrom", "click", "sleep", "file",
+                             "contains", "touch", "close", "endsession", "exits", "size", "sharp", "save", "after-save"})
         if (step == name) return true;
     return false;
 }
@@ -440,6 +446,19 @@ int main(int argc, char** argv) {
             std::snprintf(what, sizeof what, "%s and %s differ in %.1f %% of the pixels (%s %.1f %%)", a.c_str(),
                           b.c_str(), percent, step == "same" ? "at most" : "more than", limit);
             check(step == "same" ? percent <= limit : percent > limit, what);
+        } else if (step == "samefrom" && need(4)) {
+            const std::string a = args[i], b = args[i + 1];
+            const int fromRow = std::atoi(args[i + 2].c_str());
+            const double limit = std::atof(args[i + 3].c_str());
+            i += 4;
+            const double percent = differingPercent(shots[a], shots[b], fromRow);
+            char what[200];
+            std::snprintf(what, sizeof what, "%s and %s differ in %.2f %% of the pixels from row %d down (at most %.2f %%)",
+                          a.c_str(), b.c_str(), percent, fromRow, limit);
+            check(percent <= limit, what);
+        } else if (step == "touch" && need(1)) {
+            const std::string path = args[i++];
+            check(static_cast<bool>(std::ofstream(path, std::ios::binary)), path + " created");
         } else if (step == "size" && need(2)) {
             const int w = std::atoi(args[i].c_str()), h = std::atoi(args[i + 1].c_str());
             i += 2;
@@ -492,6 +511,19 @@ int main(int argc, char** argv) {
         } else if (step == "close") {
             check(window && PostMessageA(window, WM_CLOSE, 0, 0), "WM_CLOSE posted");
             waitForExit(60, "after WM_CLOSE");
+        } else if (step == "endsession") {
+            DWORD_PTR answer = 0;
+            const bool answered =
+                window && SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer) != 0;
+            check(answered, "WM_ENDSESSION answered");
+            if (program.hProcess) {
+                TerminateProcess(program.hProcess, 0);
+                WaitForSingleObject(program.hProcess, 10000);
+                CloseHandle(program.hProcess);
+                CloseHandle(program.hThread);
+                program = PROCESS_INFORMATION{};
+                window = nullptr;
+            }
         } else if (step == "exits" && need(1)) {
             waitForExit(std::atof(args[i++].c_str()), "after the quit entry");
         } else if (!known(step)) {

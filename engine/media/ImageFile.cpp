@@ -1,0 +1,122 @@
+#include "engine/media/ImageFile.h"
+
+#ifdef TG_COMPILE_STB_IMAGE
+// Where no shared library of the reader is installed (the Windows build),
+// its implementation is compiled here; only the header reading is used.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#endif
+#include <stb_image.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace ImageFile {
+
+std::shared_ptr<const std::string> read(const std::string& path, std::string& error) {
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    if (!stream) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const Sint64 size = SDL_RWsize(stream);
+    if (size > kLargestFile) {
+        SDL_RWclose(stream);
+        error = "the file is larger than " + std::to_string(kLargestFile / (1024 * 1024)) + " MB";
+        return nullptr;
+    }
+    auto bytes = std::make_shared<std::string>();
+    // The size may be unknown (-1): then the stream is read to its end.
+    if (size > 0) bytes->reserve(static_cast<size_t>(size));
+    char block[65536];
+    for (size_t got; (got = SDL_RWread(stream, block, 1, sizeof block)) > 0;) {
+        bytes->append(block, got);
+        if (static_cast<long long>(bytes->size()) > kLargestFile) {
+            SDL_RWclose(stream);
+            error = "the file is larger than " + std::to_string(kLargestFile / (1024 * 1024)) + " MB";
+            return nullptr;
+        }
+    }
+    SDL_RWclose(stream);
+    return bytes;
+}
+
+namespace {
+
+uint32_t bigEndian32(const unsigned char* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t littleEndian32(const unsigned char* p) { return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]; }
+
+int clampedSide(int64_t side) {
+    if (side < 0) side = -side;  // a bottom-up picture's height is negative
+    return side > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(side);
+}
+
+// The reader above refuses headers whose pictures would not fit its own
+// limits (a PNG over 1 GB decoded, sides over 2^24) without telling the
+// size; these read it from the formats that can ask for that much.
+bool sizeOfLargePicture(const std::string& bytes, int& width, int& height) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+        width = clampedSide(bigEndian32(p + 16));
+        height = clampedSide(bigEndian32(p + 20));
+        return true;
+    }
+    if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
+        width = clampedSide(static_cast<int32_t>(littleEndian32(p + 18)));
+        height = clampedSide(static_cast<int32_t>(littleEndian32(p + 22)));
+        return true;
+    }
+    if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+        // Segments up to the first frame header (SOF0 to SOF15 but for the
+        // DHT, JPG and DAC markers).
+        for (size_t at = 2; at + 9 <= n;) {
+            if (p[at] != 0xFF) return false;
+            const unsigned char marker = p[at + 1];
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            const size_t length = size_t{p[at + 2]} << 8 | p[at + 3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = int{p[at + 5]} << 8 | p[at + 6];
+                width = int{p[at + 7]} << 8 | p[at + 8];
+                return true;
+            }
+            if (length < 2) return false;
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool sizeFromHeader(const std::string& bytes, int& width, int& height) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+    int channels = 0;
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height,
+                              &channels) == 1)
+        return true;
+    return sizeOfLargePicture(bytes, width, height);
+}
+
+int largestTextureSide(SDL_Renderer* renderer, int fallback) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return fallback;
+    int side = info.max_texture_width;
+    if (info.max_texture_height > 0 && (side <= 0 || info.max_texture_height < side)) side = info.max_texture_height;
+    return side > 0 ? side : fallback;
+}
+
+std::string refusalFor(const std::string& bytes, SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    if (!sizeFromHeader(bytes, width, height)) return {};
+    const int largest = largestTextureSide(renderer);
+    if (width <= largest && height <= largest) return {};
+    return "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than the largest texture (" +
+           std::to_string(largest) + " pixels a side)";
+}
+
+}  // namespace ImageFile
