@@ -17,6 +17,7 @@ void FrameComposer::attach(SDL_Window* window, SDL_Renderer* renderer, int logic
     renderer_ = renderer;
     logicalWidth_ = logicalWidth;
     logicalHeight_ = logicalHeight;
+    presenter_.attach(window, renderer);
     createScreenTexture();
     redrawAll_ = true;
 }
@@ -40,12 +41,15 @@ void FrameComposer::createScreenTexture() {
         return;
     }
     RenderScale::markScaledTarget(renderer_, screenTexture_);
+    SDL_GetTextureScaleMode(screenTexture_, &stretchedScaleMode_);
     // Cleared to an opaque colour, the composed frame stays opaque: it is
     // copied to the window without blending. A translucent background is
     // blended over the cleared window.
     uint8_t r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    SDL_SetTextureBlendMode(screenTexture_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    screenOpaque_ = a == 255;
+    SDL_SetTextureBlendMode(screenTexture_, screenOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    windowHoldsFrame_ = false;
 }
 
 void FrameComposer::renderTargetsReset(bool deviceLost) {
@@ -62,6 +66,7 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
     backdropDepth_ = 0;
+    windowHoldsFrame_ = false;
     if (ActManager* acts = ActManager::getInstance()) {
         for (size_t i = 0; i < acts->sceneCount(); ++i)
             if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(true);
@@ -117,8 +122,9 @@ void FrameComposer::composeBackdrop(size_t depth) {
         if (!backdrop_) return;
         RenderScale::markScaledTarget(renderer_, backdrop_);
         // Copied over the screen instead of clearing it and drawing those
-        // scenes: it replaces what is there.
+        // scenes: it replaces what is there, pixel for pixel.
         SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
     }
     ActManager* acts = ActManager::getInstance();
     RenderScale::selectRenderTarget(renderer_, backdrop_);
@@ -212,16 +218,33 @@ void FrameComposer::draw() {
         overlay_->draw(renderer_, logicalWidth_, logicalHeight_);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    presentScreen();
+    presentScreen(area, partial);
     redrawAll_ = false;
 }
 
-void FrameComposer::presentScreen() {
+bool FrameComposer::windowShowsScreenPixelForPixel() const {
+    int width = 0, height = 0;
+    if (RenderScale::outputScale() != 1.0f || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    return width == logicalWidth_ && height == logicalHeight_;
+}
+
+void FrameComposer::presentScreen(const SDL_Rect& area, bool partial) {
     SDL_SetRenderTarget(renderer_, nullptr);
-    // The back buffer holds an older frame (or nothing defined): the bars
-    // around a letterboxed picture are cleared too.
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    const bool pixelForPixel = windowShowsScreenPixelForPixel();
+    // Copied at its own size, the nearest texel is the exact one.
+    SDL_SetTextureScaleMode(screenTexture_, pixelForPixel ? SDL_ScaleModeNearest : stretchedScaleMode_);
+    if (partial && pixelForPixel && screenOpaque_ && presenter_.presentsAreas()) {
+        // Only the changed area goes to the window. The back buffer holds
+        // the rest as presented last, unless what it holds is unknown (after
+        // a swap): then the whole frame is copied into it first.
+        SDL_RenderCopy(renderer_, screenTexture_, windowHoldsFrame_ ? &area : nullptr, windowHoldsFrame_ ? &area : nullptr);
+        windowHoldsFrame_ = presenter_.presentArea(area);
+    } else {
+        // Around a letterboxed picture the back buffer holds an older frame
+        // (or nothing defined): the bars are cleared.
+        if (!pixelForPixel || !screenOpaque_) SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
+        windowHoldsFrame_ = presenter_.present();
+    }
     ++presentedFrames_;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/mainloop/WindowPresenter.h"
+
 // Drawn over the scenes (and the profiler) in logical pixels, into the
 // screen texture: only where the frame is drawn again, so an overlay that
 // changes asks for the whole frame (redrawEverything).
@@ -68,14 +70,26 @@ private:
     size_t steadyBottomScenes(size_t count) const;
     // Draws the bottom `depth` scenes into the backdrop.
     void composeBackdrop(size_t depth);
-    // Window: cleared (bars included), the screen texture copied, presented.
-    void presentScreen();
+    // The screen texture to the window: only `area` (logical pixels) when
+    // `partial` and the window shows the texture pixel for pixel and can
+    // be presented by areas; otherwise all of it, the window cleared first
+    // where the picture does not cover it.
+    void presentScreen(const SDL_Rect& area, bool partial);
+    // The window's pixels are the screen texture's, one for one.
+    bool windowShowsScreenPixelForPixel() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;
     SDL_Texture* screenTexture_ = nullptr;
+    // How the screen texture is sampled when it is stretched to the window.
+    SDL_ScaleMode stretchedScaleMode_ = SDL_ScaleModeLinear;
+    // An opaque screen texture replaces the window's pixels.
+    bool screenOpaque_ = true;
+    WindowPresenter presenter_;
+    // The window's back buffer holds the frame presented last.
+    bool windowHoldsFrame_ = false;
     bool changeTracking_ = true;
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;

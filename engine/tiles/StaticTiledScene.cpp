@@ -16,6 +16,38 @@ StaticTiledScene::SourceFactory installedFactory = nullptr;
 constexpr SDL_Color kClearColor{128, 128, 128, 0};
 
 int32_t ceilDiv(int32_t value, int32_t divisor) { return (value + divisor - 1) / divisor; }
+
+// value mod size, in 0 .. size - 1.
+int32_t wrapped(int64_t value, int32_t size) {
+    const int64_t rest = value % size;
+    return static_cast<int32_t>(rest < 0 ? rest + size : rest);
+}
+
+// Where a run of `length` texels starting at `at` lands in a ring of
+// `size`: one place, or two across its edge; the count of places.
+int ringPlaces(int32_t at, int32_t length, int32_t size, bool ring, int32_t out[2]) {
+    if (!ring) {
+        out[0] = at;
+        return 1;
+    }
+    out[0] = wrapped(at, size);
+    if (out[0] + length <= size) return 1;
+    out[1] = out[0] - size;
+    return 2;
+}
+
+// The view's texels in the ring along one axis: from the ring origin to the
+// texture's edge, then on from the texture's start.
+struct RingRun {
+    int32_t from, length, to;
+};
+int ringRuns(int32_t origin, int32_t length, int32_t size, int32_t screenStart, RingRun out[2]) {
+    const int32_t first = std::min(length, size - origin);
+    out[0] = RingRun{origin, first, screenStart};
+    if (first >= length) return 1;
+    out[1] = RingRun{0, length - first, screenStart + first};
+    return 2;
+}
 }  // namespace
 
 void StaticTiledScene::setSourceFactory(SourceFactory factory) { installedFactory = factory; }
@@ -23,13 +55,11 @@ StaticTiledScene::SourceFactory StaticTiledScene::sourceFactory() { return insta
 
 StaticTiledScene::StaticTiledScene() { type.assign(static_cast<int8_t>(SceneTypeEnum::STATIC_TILED_SCENE)); }
 
-StaticTiledScene::~StaticTiledScene() { destroyTextures(); }
+StaticTiledScene::~StaticTiledScene() { destroyPicture(); }
 
-void StaticTiledScene::destroyTextures() {
+void StaticTiledScene::destroyPicture() {
     if (picture_) SDL_DestroyTexture(picture_);
-    if (scratch_) SDL_DestroyTexture(scratch_);
     picture_ = nullptr;
-    scratch_ = nullptr;
     textureSize_[0] = textureSize_[1] = 0;
 }
 
@@ -47,30 +77,120 @@ void StaticTiledScene::reset() {
     }
     bottomRight[0] = width;
     bottomRight[1] = height;
+    screen_[0] = width;
+    screen_[1] = height;
     scrollOffset[0] = scrollOffset[1] = 0.0f;
     tileSize[0] = tileSize[1] = 1;
     pen_[0] = pen_[1] = 0;
     grid_.reset();
     drawState_ = DRAW_FULL;
     sizeReported_ = false;
-
-    createTextures(width, height);
+    // Made at the first draw, as large as the loaded maps need.
+    destroyPicture();
+    view_ = Rect();
+    ring_[0] = ring_[1] = 0;
+    failedSize_[0] = failedSize_[1] = 0;
 }
 
-void StaticTiledScene::createTextures(int32_t width, int32_t height) {
-    destroyTextures();
+void StaticTiledScene::createPicture(int32_t width, int32_t height) {
+    destroyPicture();
     if (!renderer || width <= 0 || height <= 0) return;
+    // A size that failed once is not asked for again every frame.
+    if (failedSize_[0] == width && failedSize_[1] == height) return;
     picture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    scratch_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!picture_ || !scratch_) {
-        logMessage(LOG_ERROR, "StaticTiledScene::reset", "Couldn't create the picture textures: %s", SDL_GetError());
-        destroyTextures();
+    if (!picture_) {
+        logMessage(LOG_ERROR, "StaticTiledScene::createPicture", "Couldn't create the picture texture (%d x %d): %s", width,
+                   height, SDL_GetError());
+        failedSize_[0] = width;
+        failedSize_[1] = height;
         return;
     }
     SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    RenderScale::sampleNearestWhenUnscaled(picture_);
     textureSize_[0] = width;
     textureSize_[1] = height;
+}
+
+int32_t StaticTiledScene::tileExtent(int axis) const {
+    int32_t extent = tileSize[axis];
+    for (const auto& tile : tiles)
+        if (tile) extent = std::max(extent, axis == 0 ? tile->destRect.w : tile->destRect.h);
+    return extent;
+}
+
+StaticTiledScene::Rect StaticTiledScene::viewArea() const {
+    const int32_t tw = tileSize[0], th = tileSize[1];
+    const int64_t rows = tileMaps.rowCount();
+    if (tw < 1 || th < 1 || rows == 0) return Rect();
+    // Pens start up to a tile before topLeft (a scroll within one tile)
+    // and below bottomRight; each tile reaches as far as it is large. All
+    // maps have the same rows, so the bands hold at most this many.
+    const int64_t bandRows = (1 + std::max<int64_t>(numberOfRepeats, 0)) * rows;
+    const int64_t lastRowTop = std::min<int64_t>(int64_t{bottomRight[1]} - 1, int64_t{topLeft[1]} + (bandRows - 1) * th);
+    const int64_t right = int64_t{bottomRight[0]} - 1 + tileExtent(0);
+    const int64_t bottom = lastRowTop + tileExtent(1);
+    Rect view;
+    view.left = static_cast<int32_t>(std::clamp<int64_t>(int64_t{topLeft[0]} - tw, 0, screen_[0]));
+    view.top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{topLeft[1]} - th, 0, screen_[1]));
+    view.right = static_cast<int32_t>(std::clamp<int64_t>(right, 0, screen_[0]));
+    view.bottom = static_cast<int32_t>(std::clamp<int64_t>(bottom, 0, screen_[1]));
+    return view.empty() ? Rect() : view;
+}
+
+bool StaticTiledScene::preparePicture() {
+    const Rect view = viewArea();
+    if (view.empty()) return false;
+    const int32_t viewSize[2] = {view.right - view.left, view.bottom - view.top};
+    int32_t size[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        // A tile larger than the view would reach past the spare texels
+        // into the view's other side: such a scene is redrawn whole when it
+        // scrolls.
+        const int32_t spare = ringSpare(axis);
+        spare_[axis] = spare > 0 && spare <= viewSize[axis] ? spare : 0;
+        size[axis] = viewSize[axis] + spare_[axis];
+    }
+    const bool sameView = view.left == view_.left && view.top == view_.top && view.right == view_.right &&
+                          view.bottom == view_.bottom;
+    if (picture_ && sameView && size[0] == textureSize_[0] && size[1] == textureSize_[1]) return true;
+    if (!picture_ || size[0] != textureSize_[0] || size[1] != textureSize_[1]) createPicture(size[0], size[1]);
+    view_ = view;
+    ring_[0] = ring_[1] = 0;
+    drawState_ = DRAW_FULL;
+    return picture_ != nullptr;
+}
+
+bool StaticTiledScene::rotateRing(int32_t dx, int32_t dy) {
+    const int32_t moved[2] = {dx, dy};
+    for (int axis = 0; axis < 2; ++axis)
+        if (moved[axis] != 0 && spare_[axis] == 0) return false;
+    for (int axis = 0; axis < 2; ++axis)
+        if (moved[axis] != 0) ring_[axis] = wrapped(int64_t{ring_[axis]} - moved[axis], textureSize_[axis]);
+    return true;
+}
+
+template <typename Place>
+void StaticTiledScene::forEachPlace(const SDL_Rect& screenRect, Place place) const {
+    const SDL_Rect view = toSdl(view_);
+    if (!SDL_HasIntersection(&screenRect, &view)) return;
+    int32_t xs[2], ys[2];
+    const int columns = ringPlaces(screenRect.x - view_.left + ring_[0], screenRect.w, textureSize_[0], spare_[0] > 0, xs);
+    const int rows = ringPlaces(screenRect.y - view_.top + ring_[1], screenRect.h, textureSize_[1], spare_[1] > 0, ys);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) place(xs[i], ys[j]);
+}
+
+void StaticTiledScene::showPicture() {
+    if (!picture_ || view_.empty()) return;
+    RingRun xs[2], ys[2];
+    const int columns = ringRuns(ring_[0], view_.right - view_.left, textureSize_[0], view_.left, xs);
+    const int rows = ringRuns(ring_[1], view_.bottom - view_.top, textureSize_[1], view_.top, ys);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const SDL_Rect from{xs[i].from, ys[j].from, xs[i].length, ys[j].length};
+            const SDL_Rect to{xs[i].to, ys[j].to, xs[i].length, ys[j].length};
+            SDL_RenderCopy(renderer, picture_, &from, &to);
+        }
 }
 
 ReturnCode StaticTiledScene::load(const std::string& fileName) {
@@ -139,7 +259,7 @@ void StaticTiledScene::fillTileSize() {
 }
 
 bool StaticTiledScene::drawable() const {
-    if (tileMaps.empty() || !picture_ || !renderer) return false;
+    if (tileMaps.empty() || !renderer) return false;
     if (tileSize[0] < 1 || tileSize[1] < 1) return false;
     // A map without columns or rows would keep the walk in place for ever.
     for (const RawTileMap& map : tileMaps.maps)
@@ -162,12 +282,17 @@ void StaticTiledScene::beginPicture() {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(renderer, picture_);
     SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
-    if (drawState_ == DRAW_FULL) SDL_RenderClear(renderer);
+    if (drawState_ == DRAW_FULL) clearPicture();
+}
+
+void StaticTiledScene::clearPicture() {
+    SDL_RenderClear(renderer);
+    ring_[0] = ring_[1] = 0;
 }
 
 void StaticTiledScene::endPicture() {
     restoreRenderTarget(renderer, savedTarget_);
-    SDL_RenderCopy(renderer, picture_, nullptr, nullptr);
+    showPicture();
     SDL_SetRenderDrawBlendMode(renderer, savedBlend_);
     SDL_SetRenderDrawColor(renderer, savedColor_.r, savedColor_.g, savedColor_.b, savedColor_.a);
 }
@@ -182,6 +307,7 @@ void StaticTiledScene::draw() {
         }
         return;
     }
+    if (!preparePicture()) return;
     computeOrigin();
     beginPicture();
     limit_[0] = bottomRight[0];
@@ -193,24 +319,17 @@ void StaticTiledScene::draw() {
     clearChangedFlags();
 }
 
-SDL_Rect StaticTiledScene::layoutArea() const {
-    // A scroll keeps the origin within one tile before topLeft; the last
-    // band or column may reach a tile past bottomRight.
-    const int32_t left = std::max(topLeft[0] - tileSize[0], 0);
-    const int32_t top = std::max(topLeft[1] - tileSize[1], 0);
-    const int32_t right = std::min(bottomRight[0] + tileSize[0], textureSize_[0]);
-    const int32_t bottom = std::min(bottomRight[1] + tileSize[1], textureSize_[1]);
-    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
-    return SDL_Rect{left, top, right - left, bottom - top};
-}
-
 void StaticTiledScene::collectDamage(ScreenDamage& damage) {
     if (!props.isSet(SCENE_VISIBLE) || !drawable()) return;
-    bool changed = drawState_ == DRAW_FULL || scrolledSinceDraw();
+    const Rect view = viewArea();
+    const bool viewMoved = view.left != view_.left || view.top != view_.top || view.right != view_.right ||
+                           view.bottom != view_.bottom;
+    bool changed = drawState_ == DRAW_FULL || viewMoved || scrolledSinceDraw();
     for (size_t i = 0; i < animatedTiles.size() && !changed; ++i) changed = animatedTiles[i]->props.isSet(CHANGED);
     if (!changed) return;
-    if (drawState_ == DRAW_FULL) {
-        damage.add(layoutArea());
+    if (drawState_ == DRAW_FULL || viewMoved) {
+        damage.add(toSdl(view));
+        damage.add(toSdl(view_));
         return;
     }
     damage.add(toSdl(lastDrawnArea_));
@@ -218,7 +337,11 @@ void StaticTiledScene::collectDamage(ScreenDamage& damage) {
 }
 
 void StaticTiledScene::renderTargetsReset(bool deviceLost) {
-    if (deviceLost && textureSize_[0] > 0) createTextures(textureSize_[0], textureSize_[1]);
+    if (deviceLost) {
+        // The texture went with the device: a new one at the next draw.
+        destroyPicture();
+        failedSize_[0] = failedSize_[1] = 0;
+    }
     drawState_ = DRAW_FULL;
 }
 
@@ -301,17 +424,26 @@ ObjectBase* StaticTiledScene::tileFor(int32_t number) const {
 }
 
 void StaticTiledScene::fillRect(const Rect& rect) {
-    if (rect.empty()) return;
-    const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-    SDL_RenderFillRect(renderer, &area);
+    const Rect inView{std::max(rect.left, view_.left), std::max(rect.top, view_.top), std::min(rect.right, view_.right),
+                      std::min(rect.bottom, view_.bottom)};
+    if (inView.empty()) return;
+    const SDL_Rect screenRect = toSdl(inView);
+    forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+        const SDL_Rect area{x, y, screenRect.w, screenRect.h};
+        SDL_RenderFillRect(renderer, &area);
+    });
 }
 
 void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst) {
-    if (clearFirst) {
-        const SDL_Rect area{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
-        SDL_RenderFillRect(renderer, &area);
-    }
-    tile.draw(renderer, pen_);
+    const SDL_Rect screenRect{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
+    forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+        if (clearFirst) {
+            const SDL_Rect area{x, y, screenRect.w, screenRect.h};
+            SDL_RenderFillRect(renderer, &area);
+        }
+        const int position[2] = {x, y};
+        tile.draw(renderer, position);
+    });
 }
 
 void StaticTiledScene::fullRow(bool clearFirst) { drawRow(false, clearFirst); }
@@ -363,8 +495,8 @@ StaticTiledScene::Rect StaticTiledScene::areaFrom(int32_t originX, int32_t origi
     const int32_t rowsDrawn = originY < bottomRight[1] ? std::min(ceilDiv(bottomRight[1] - originY, th), bandRows) : 0;
     area.left = std::max(originX, 0);
     area.top = std::max(originY, 0);
-    area.right = std::min(originX + columns * tw, textureSize_[0]);
-    area.bottom = std::min(originY + rowsDrawn * th, textureSize_[1]);
+    area.right = std::min(originX + columns * tw, screen_[0]);
+    area.bottom = std::min(originY + rowsDrawn * th, screen_[1]);
     return area;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A scene that shows tile maps: each tile number stands for one object
 // (usually a TileElement; animated objects work too). The tiles are drawn
-// once into a picture texture the size of the logical screen; later frames
-// copy that picture and redraw only the tiles whose objects changed.
+// once into a picture texture that covers the part of the screen the maps
+// can reach; later frames copy that picture and redraw only the tiles whose
+// objects changed.
 //
 // Drawing walks bands of maps from the draw origin: a band is the maps laid
 // side by side (cyclically, starting at the first visible map and column)
@@ -12,6 +13,13 @@
 //
 // Every tile drawn into an existing picture first has its rectangle cleared
 // to transparent, so a changed tile leaves no trace of its old pixels.
+//
+// A scene that scrolls keeps its picture as a ring: the picture's texels
+// stay where they are and the place on screen of its first texel moves, so
+// a scroll copies nothing and only the strip that came into view is drawn,
+// at its place in the ring (a tile across the ring's edge is drawn on both
+// sides of it). The ring is wider (taller) than the view by a tile, where
+// the parts of tiles sticking out of the view land unseen.
 #include <SDL.h>
 
 #include <cstdint>
@@ -72,7 +80,12 @@ public:
     // optional "topLeft", "bottomRight" and "tileSize" of "Config".
     virtual ReturnCode loadConfig(const std::string& fileName, TiledSceneSource& source);
 
+    // The cached picture; after a scroll its content starts at ringOrigin()
+    // and wraps around the texture's edges (see showPicture).
     SDL_Texture* pictureTexture() const { return picture_; }
+    // Copies the cached picture as it stands onto the current target at
+    // its place on the screen (what draw ends with).
+    void showPicture();
     uint8_t drawState() const { return drawState_; }
     const ScreenGrid* screenGrid() const { return grid_.get(); }
 
@@ -98,15 +111,28 @@ protected:
 
     // Whether there is anything the walk can draw without looping forever.
     bool drawable() const;
+    // Makes the picture texture fit the view (a new one starts a full
+    // draw); false when there is none.
+    bool preparePicture();
+    // The screen area the picture covers: wherever the walk can draw on
+    // the screen, from any scroll within one tile.
+    Rect viewArea() const;
+    // Texels the ring adds beyond the view on each axis (0: no ring).
+    virtual int32_t ringSpare(int axis) const { return (void)axis, 0; }
+    // Moves the ring so that the picture's content shows (dx, dy) further
+    // right and down; false when an axis without a ring would have to move.
+    bool rotateRing(int32_t dx, int32_t dy);
     // Whether the picture moved by a pixel or more since the last draw.
     virtual bool scrolledSinceDraw() const { return false; }
-    // The screen area the maps can cover from their layout and any scroll
-    // within one tile, cut to the picture.
-    SDL_Rect layoutArea() const;
+    // The largest of the tile size and every tile's own size on an axis.
+    int32_t tileExtent(int axis) const;
     void computeOrigin();
-    // Switches to the picture texture (clearing it in state DRAW_FULL) and back.
+    // Switches to the picture texture (clearing it in state DRAW_FULL) and
+    // back, copying the picture to the target.
     void beginPicture();
     void endPicture();
+    // Clears the whole picture (the ring starts anew).
+    void clearPicture();
     void drawBands();
     void drawMapRows();
     // Every tile under the cursor's row that is changed or at or beyond the
@@ -127,8 +153,14 @@ protected:
     // The area drawnArea() gives for the scroll as it stands now.
     Rect areaNow() const;
     static SDL_Rect toSdl(const Rect& rect);
+    // Fills the part of a screen rectangle inside the view, in the picture,
+    // with the draw colour.
     void fillRect(const Rect& rect);
-    int32_t pictureSize(int index) const { return textureSize_[index]; }
+    // Calls place(x, y) with every picture position that a screen
+    // rectangle lands at: one, or up to four across the ring's edges. None
+    // when it misses the view.
+    template <typename Place>
+    void forEachPlace(const SDL_Rect& screenRect, Place place) const;
 
     std::unique_ptr<ScreenGrid> grid_;
     Rect lastDrawnArea_;  // what the last draw covered
@@ -143,16 +175,24 @@ protected:
     int32_t limit_[2] = {0, 0};
     uint8_t drawState_ = DRAW_FULL;
     SDL_Texture* picture_ = nullptr;
-    SDL_Texture* scratch_ = nullptr;
     int32_t textureSize_[2] = {0, 0};
+    // The logical screen's size, taken at reset.
+    int32_t screen_[2] = {0, 0};
+    // What the picture shows: its screen area, and the texel where the
+    // area's top-left corner is kept.
+    Rect view_;
+    int32_t ring_[2] = {0, 0};
+    // Texels the ring has beyond the view (0: the axis has no ring).
+    int32_t spare_[2] = {0, 0};
 
 private:
-    void createTextures(int32_t width, int32_t height);
-    void destroyTextures();
+    void createPicture(int32_t width, int32_t height);
+    void destroyPicture();
     void fillTileSize();
 
     SavedRenderTarget savedTarget_;
     SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
     SDL_Color savedColor_{0, 0, 0, 0};
     bool sizeReported_ = false;
+    int32_t failedSize_[2] = {0, 0};
 };
