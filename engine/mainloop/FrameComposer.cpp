@@ -18,7 +18,8 @@ void FrameComposer::attach(SDL_Window* window, SDL_Renderer* renderer, int logic
     logicalWidth_ = logicalWidth;
     logicalHeight_ = logicalHeight;
     presenter_.attach(window, renderer);
-    createScreenTexture();
+    SDL_GetRenderDrawColor(renderer_, nullptr, nullptr, nullptr, &backgroundAlpha_);
+    if (!composesInWindow()) createScreenTexture();
     redrawAll_ = true;
 }
 
@@ -45,11 +46,7 @@ void FrameComposer::createScreenTexture() {
     // Cleared to an opaque colour, the composed frame stays opaque: it is
     // copied to the window without blending. A translucent background is
     // blended over the cleared window.
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    screenOpaque_ = a == 255;
-    SDL_SetTextureBlendMode(screenTexture_, screenOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    windowHoldsFrame_ = false;
+    SDL_SetTextureBlendMode(screenTexture_, backgroundAlpha_ == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void FrameComposer::renderTargetsReset(bool deviceLost) {
@@ -61,7 +58,7 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     if (renderer_) {
         const size_t remade = znTexture::remakeAll(renderer_);
         logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %u", static_cast<unsigned>(remade));
-        createScreenTexture();
+        if (screenTexture_) createScreenTexture();
     }
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
@@ -150,10 +147,18 @@ void FrameComposer::draw() {
     const size_t count = acts ? acts->sceneCount() : 0;
     Profiler* profiler = Profiler::instanceIfCreated();
     ScreenDamage damage;
-    // Without a screen texture the frame is drawn into the window, whose
-    // content after a present is undefined.
+    // The frame is composed in the window's back buffer or in the screen
+    // texture; whichever was not used last holds an older frame. Without a
+    // screen texture (none could be made) the frame is drawn whole into the
+    // window, whose content after a present is undefined.
+    const bool inWindow = composesInWindow();
+    if (!inWindow && !screenTexture_) createScreenTexture();
+    SDL_Texture* target = inWindow ? nullptr : screenTexture_;
+    const bool targetHoldsFrame = inWindow ? windowHoldsFrame_ && composedInWindow_ : screenTexture_ && !composedInWindow_;
     const bool listChanged = sceneListChanged();
-    if (listChanged || !changeTracking_ || redrawAll_ || !screenTexture_ || (profiler && profiler->displayOn)) damage.addAll();
+    if (listChanged || !changeTracking_ || redrawAll_ || !targetHoldsFrame || (!inWindow && !screenTexture_) ||
+        (profiler && profiler->displayOn))
+        damage.addAll();
     if (listChanged || changedAt_.size() != count) changedAt_.assign(count, frameNumber_);
     // The lowest scene that changed; everything below it looks as before.
     size_t lowest = damage.all() ? 0 : count;
@@ -184,12 +189,12 @@ void FrameComposer::draw() {
     // Steady bottom scenes are kept composed in the backdrop: a frame copies
     // it instead of drawing them again.
     if (!changeTracking_ || redrawAll_ || lowest < backdropDepth_) backdropDepth_ = 0;
-    if (changeTracking_ && !redrawAll_ && screenTexture_) {
+    if (changeTracking_ && !redrawAll_ && (inWindow || screenTexture_)) {
         const size_t steady = std::min(steadyBottomScenes(count), lowest);
         if (steady > backdropDepth_) composeBackdrop(steady);
     }
 
-    RenderScale::selectRenderTarget(renderer_, screenTexture_);
+    RenderScale::selectRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
     if (backdropDepth_ > 0) {
         SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
@@ -218,33 +223,33 @@ void FrameComposer::draw() {
         overlay_->draw(renderer_, logicalWidth_, logicalHeight_);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    presentScreen(area, partial);
-    redrawAll_ = false;
-}
-
-bool FrameComposer::windowShowsScreenPixelForPixel() const {
-    int width = 0, height = 0;
-    if (RenderScale::outputScale() != 1.0f || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-    return width == logicalWidth_ && height == logicalHeight_;
-}
-
-void FrameComposer::presentScreen(const SDL_Rect& area, bool partial) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    const bool pixelForPixel = windowShowsScreenPixelForPixel();
-    // Copied at its own size, the nearest texel is the exact one.
-    SDL_SetTextureScaleMode(screenTexture_, pixelForPixel ? SDL_ScaleModeNearest : stretchedScaleMode_);
-    if (partial && pixelForPixel && screenOpaque_ && presenter_.presentsAreas()) {
-        // Only the changed area goes to the window. The back buffer holds
-        // the rest as presented last, unless what it holds is unknown (after
-        // a swap): then the whole frame is copied into it first.
-        SDL_RenderCopy(renderer_, screenTexture_, windowHoldsFrame_ ? &area : nullptr, windowHoldsFrame_ ? &area : nullptr);
+    if (inWindow) {
+        SDL_SetRenderTarget(renderer_, nullptr);
         windowHoldsFrame_ = presenter_.presentArea(area);
+    } else if (screenTexture_) {
+        presentScreen();
     } else {
-        // Around a letterboxed picture the back buffer holds an older frame
-        // (or nothing defined): the bars are cleared.
-        if (!pixelForPixel || !screenOpaque_) SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
         windowHoldsFrame_ = presenter_.present();
     }
     ++presentedFrames_;
+    composedInWindow_ = inWindow;
+    redrawAll_ = false;
+}
+
+bool FrameComposer::composesInWindow() const {
+    int width = 0, height = 0;
+    if (!presenter_.presentsAreas() || backgroundAlpha_ != 255 || RenderScale::outputScale() != 1.0f ||
+        SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        return false;
+    return width == logicalWidth_ && height == logicalHeight_;
+}
+
+void FrameComposer::presentScreen() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    // The back buffer holds an older frame (or nothing defined): the bars
+    // around a letterboxed picture are cleared too.
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureScaleMode(screenTexture_, stretchedScaleMode_);
+    SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
+    windowHoldsFrame_ = presenter_.present();
 }

@@ -1,8 +1,13 @@
 #pragma once
 // How a frame reaches the window: which part of the screen changed, the
-// cached backdrop of steady bottom scenes, the screen texture the scenes
-// draw into, and the present. The main loop owns one and calls draw() once
-// per frame.
+// cached backdrop of steady bottom scenes, where the scenes draw, and the
+// present. Where the window shows logical pixels one for one and can be
+// presented by areas (see WindowPresenter), the frame is composed straight
+// in the window's back buffer, which keeps the last frame, and only the
+// changed area is presented. Otherwise it is composed in the screen
+// texture, which keeps it, and the texture is copied to the window (scaled,
+// letterboxed) and presented whole. The main loop owns one and calls draw()
+// once per frame.
 #include <SDL.h>
 
 #include <cstddef>
@@ -58,6 +63,8 @@ public:
     uint64_t presentedFrames() const { return presentedFrames_; }
     // How many bottom scenes the cached backdrop holds (0: none in use).
     size_t backdropDepth() const { return backdropDepth_; }
+    // The texture frames are composed in; null while they are composed in
+    // the window.
     SDL_Texture* screenTexture() const { return screenTexture_; }
 
 private:
@@ -70,13 +77,12 @@ private:
     size_t steadyBottomScenes(size_t count) const;
     // Draws the bottom `depth` scenes into the backdrop.
     void composeBackdrop(size_t depth);
-    // The screen texture to the window: only `area` (logical pixels) when
-    // `partial` and the window shows the texture pixel for pixel and can
-    // be presented by areas; otherwise all of it, the window cleared first
-    // where the picture does not cover it.
-    void presentScreen(const SDL_Rect& area, bool partial);
-    // The window's pixels are the screen texture's, one for one.
-    bool windowShowsScreenPixelForPixel() const;
+    // Window: cleared (bars included), the screen texture copied, presented.
+    void presentScreen();
+    // Whether frames are composed in the window: it can be presented by
+    // areas, shows logical pixels one for one, and the background is
+    // opaque (a translucent one is blended over a cleared window).
+    bool composesInWindow() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -85,11 +91,12 @@ private:
     SDL_Texture* screenTexture_ = nullptr;
     // How the screen texture is sampled when it is stretched to the window.
     SDL_ScaleMode stretchedScaleMode_ = SDL_ScaleModeLinear;
-    // An opaque screen texture replaces the window's pixels.
-    bool screenOpaque_ = true;
+    uint8_t backgroundAlpha_ = 255;
     WindowPresenter presenter_;
     // The window's back buffer holds the frame presented last.
     bool windowHoldsFrame_ = false;
+    // The last frame was composed in the window (else in the screen texture).
+    bool composedInWindow_ = false;
     bool changeTracking_ = true;
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;
