@@ -8,6 +8,7 @@
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/ObjectScene.h"
+#include "engine/scenes/OrderedDrawer.h"
 #include "engine/scenes/ScreenDamage.h"
 
 FrameComposer::~FrameComposer() { release(); }
@@ -174,17 +175,23 @@ void FrameComposer::draw() {
         if (own.empty()) continue;
         changedAt_[i] = frameNumber_;
         lowest = std::min(lowest, i);
-        if (own.all())
+        if (own.all()) {
             damage.addAll();
-        else
-            damage.add(own.bounds());
+        } else {
+            for (size_t k = 0; k < own.areaCount(); ++k) damage.add(own.area(k));
+        }
     }
     if (damage.empty()) return;
 
+    // The areas to draw again, cut to the screen.
     const SDL_Rect screen{0, 0, logicalWidth_, logicalHeight_};
-    SDL_Rect area = screen;
-    if (!damage.all() && !SDL_IntersectRect(&damage.bounds(), &screen, &area)) return;  // all of it off screen
-    const bool partial = !SDL_RectEquals(&area, &screen);
+    SDL_Rect areas[ScreenDamage::kMaxAreas];
+    size_t areaCount = 0;
+    if (damage.all()) areas[areaCount++] = screen;
+    for (size_t k = 0; !damage.all() && k < damage.areaCount(); ++k)
+        if (SDL_IntersectRect(&damage.area(k), &screen, &areas[areaCount])) ++areaCount;
+    if (areaCount == 0) return;  // all of it off screen
+    const bool partial = areaCount > 1 || !SDL_RectEquals(&areas[0], &screen);
 
     // Steady bottom scenes are kept composed in the backdrop: a frame copies
     // it instead of drawing them again.
@@ -194,7 +201,34 @@ void FrameComposer::draw() {
         if (steady > backdropDepth_) composeBackdrop(steady);
     }
 
+    // Cached pictures first: a switch to one and back in the middle of the
+    // frame would cost the renderer another flush of the frame so far.
+    for (size_t i = backdropDepth_; i < count; ++i)
+        if (Scene* scene = acts->sceneAt(i)) scene->prepareDraw();
     RenderScale::selectRenderTarget(renderer_, target);
+    for (size_t k = 0; k < areaCount; ++k) {
+        // Each pass draws the ordered queues again.
+        if (k > 0)
+            if (OrderedDrawer* queues = OrderedDrawer::instanceIfAny()) queues->resetDrawnFlags();
+        drawArea(areas[k], partial);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (inWindow) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        windowHoldsFrame_ = presenter_.presentAreas(areas, areaCount);
+    } else if (screenTexture_) {
+        presentScreen();
+    } else {
+        windowHoldsFrame_ = presenter_.present();
+    }
+    ++presentedFrames_;
+    composedInWindow_ = inWindow;
+    redrawAll_ = false;
+}
+
+void FrameComposer::drawArea(const SDL_Rect& area, bool partial) {
+    ActManager* acts = ActManager::getInstance();
+    const size_t count = acts ? acts->sceneCount() : 0;
     SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
     if (backdropDepth_ > 0) {
         SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
@@ -217,23 +251,13 @@ void FrameComposer::draw() {
         scene->draw();
         scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
     }
-    if (profiler) profiler->draw();
+    // Its display makes every frame whole: one pass.
+    if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->draw();
+    // An overlay over the scenes, in each area drawn again.
     if (overlay_) {
         if (partial) SDL_RenderSetClipRect(renderer_, &area);
         overlay_->draw(renderer_, logicalWidth_, logicalHeight_);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (inWindow) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        windowHoldsFrame_ = presenter_.presentArea(area);
-    } else if (screenTexture_) {
-        presentScreen();
-    } else {
-        windowHoldsFrame_ = presenter_.present();
-    }
-    ++presentedFrames_;
-    composedInWindow_ = inWindow;
-    redrawAll_ = false;
 }
 
 bool FrameComposer::composesInWindow() const {

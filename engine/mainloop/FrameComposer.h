@@ -77,6 +77,10 @@ private:
     size_t steadyBottomScenes(size_t count) const;
     // Draws the bottom `depth` scenes into the backdrop.
     void composeBackdrop(size_t depth);
+    // One changed area (logical pixels; all of the screen unless
+    // `partial`): the backdrop or the background colour, then every scene
+    // above it, clipped to the area.
+    void drawArea(const SDL_Rect& area, bool partial);
     // Window: cleared (bars included), the screen texture copied, presented.
     void presentScreen();
     // Whether frames are composed in the window: it can be presented by

@@ -68,11 +68,11 @@ bool WindowPresenter::present() {
     return way_ == Way::WindowSurface;
 }
 
-bool WindowPresenter::presentArea(const SDL_Rect& area) {
+bool WindowPresenter::presentAreas(const SDL_Rect* areas, size_t count) {
     switch (way_) {
         case Way::WindowSurface:
             SDL_RenderFlush(renderer_);
-            SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+            SDL_UpdateWindowSurfaceRects(window_, areas, static_cast<int>(count));
             return true;
         case Way::GlxCopySubBuffer: {
             SDL_RenderFlush(renderer_);
@@ -82,7 +82,8 @@ bool WindowPresenter::presentArea(const SDL_Rect& area) {
             SDL_GL_GetDrawableSize(window_, &width, &height);
             if (!display || !drawable || height <= 0) break;
             // GLX counts rows from the bottom.
-            copySubBuffer_(display, drawable, area.x, height - area.y - area.h, area.w, area.h);
+            for (size_t i = 0; i < count; ++i)
+                copySubBuffer_(display, drawable, areas[i].x, height - areas[i].y - areas[i].h, areas[i].w, areas[i].h);
             return true;
         }
         case Way::Whole:

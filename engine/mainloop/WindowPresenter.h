@@ -9,6 +9,8 @@
 // has it). Every other renderer presents the whole frame.
 #include <SDL.h>
 
+#include <cstddef>
+
 class WindowPresenter {
 public:
     // Finds out what the renderer of the window can do. TG_PRESENT_WHOLE=1
@@ -20,10 +22,10 @@ public:
     // Shows the whole back buffer. Returns whether the back buffer still
     // holds that frame afterwards (after a swap its content is undefined).
     bool present();
-    // Shows only `area` (window pixels) of the back buffer; the rest of the
-    // window keeps what it showed. Returns whether the back buffer still
-    // holds the frame (false when it had to present whole after all).
-    bool presentArea(const SDL_Rect& area);
+    // Shows only the areas (window pixels) of the back buffer; the rest of
+    // the window keeps what it showed. Returns whether the back buffer
+    // still holds the frame (false when it had to present whole after all).
+    bool presentAreas(const SDL_Rect* areas, size_t count);
 
 private:
     enum class Way { Whole, WindowSurface, GlxCopySubBuffer };

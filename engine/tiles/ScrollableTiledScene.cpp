@@ -105,6 +105,16 @@ bool ScrollableTiledScene::scrolledSinceDraw() const {
            static_cast<int32_t>(scrollOffset[1]) + topLeft[1] != previousOrigin_[1];
 }
 
+bool ScrollableTiledScene::smallHorizontalShift(int32_t& dx) const {
+    if (jumped_ || pendingSteps_[1] != 0) return false;
+    if (static_cast<int32_t>(scrollOffset[1]) + topLeft[1] != previousOrigin_[1]) return false;
+    const int64_t moved = int64_t{static_cast<int32_t>(scrollOffset[0]) + topLeft[0]} - previousOrigin_[0] -
+                          pendingSteps_[0] * int64_t{tileSize[0]};
+    if (moved <= -tileSize[0] || moved >= tileSize[0]) return false;
+    dx = static_cast<int32_t>(moved);
+    return true;
+}
+
 // The strip states belong to scrolling; the rest draw as in a static scene.
 void ScrollableTiledScene::drawTileRow() {
     switch (drawState_) {
@@ -125,13 +135,7 @@ void ScrollableTiledScene::drawTileRow() {
     }
 }
 
-void ScrollableTiledScene::draw() {
-    if (!props.isSet(SCENE_VISIBLE)) return;
-    if (!drawable()) {
-        StaticTiledScene::draw();  // reports an unusable tile size once
-        return;
-    }
-    if (!preparePicture()) return;
+void ScrollableTiledScene::paintPicture() {
     computeOrigin();
     if (jumped_) drawState_ = DRAW_FULL;
     beginPicture();

@@ -15,7 +15,6 @@ public:
 
     ScrollableTiledScene();
 
-    void draw() override;
     // Scrolls by velocity x time, stepping the first visible column and row
     // whenever the offset passes a whole tile, then updates animated tiles.
     void update(uint32_t milliseconds) override;
@@ -28,8 +27,10 @@ public:
     int32_t velocity[2] = {0, 0};
 
 protected:
+    void paintPicture() override;
     void drawTileRow() override;
     bool scrolledSinceDraw() const override;
+    bool smallHorizontalShift(int32_t& dx) const override;
     // A ring on the axes the scene moves along, as wide as the largest
     // tile.
     int32_t ringSpare(int axis) const override;

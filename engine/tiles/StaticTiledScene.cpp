@@ -85,6 +85,8 @@ void StaticTiledScene::reset() {
     grid_.reset();
     drawState_ = DRAW_FULL;
     sizeReported_ = false;
+    blank_.clear();
+    blankKnown_ = false;
     // Made at the first draw, as large as the loaded maps need.
     destroyPicture();
     view_ = Rect();
@@ -292,22 +294,42 @@ void StaticTiledScene::clearPicture() {
 
 void StaticTiledScene::endPicture() {
     restoreRenderTarget(renderer, savedTarget_);
-    showPicture();
     SDL_SetRenderDrawBlendMode(renderer, savedBlend_);
     SDL_SetRenderDrawColor(renderer, savedColor_.r, savedColor_.g, savedColor_.b, savedColor_.a);
 }
 
+void StaticTiledScene::prepareDraw() {
+    if (props.isSet(SCENE_VISIBLE)) updatePicture();
+}
+
 void StaticTiledScene::draw() {
-    if (!props.isSet(SCENE_VISIBLE)) return;
+    if (props.isSet(SCENE_VISIBLE) && updatePicture()) showPicture();
+}
+
+bool StaticTiledScene::updatePicture() {
     if (!drawable()) {
         if (!tileMaps.empty() && !sizeReported_ && (tileSize[0] < 1 || tileSize[1] < 1)) {
             logMessage(LOG_ERROR, "StaticTiledScene::draw", "Tile size must be at least 1 x 1, it is %d x %d; nothing is drawn.",
                        tileSize[0], tileSize[1]);
             sizeReported_ = true;
         }
-        return;
+        return false;
     }
-    if (!preparePicture()) return;
+    if (!preparePicture()) return false;
+    if (pictureOutdated()) paintPicture();
+    if (!blankKnown_ && (ringSpare(0) > 0 || ringSpare(1) > 0)) findBlankTiles();
+    return true;
+}
+
+bool StaticTiledScene::pictureOutdated() const {
+    // A scroll by less than a pixel leaves the picture as it is.
+    if ((drawState_ != DRAW_CHANGED && drawState_ != DRAW_SCROLLED) || scrolledSinceDraw()) return true;
+    for (const ObjectBase* tile : animatedTiles)
+        if (tile->props.isSet(CHANGED)) return true;
+    return false;
+}
+
+void StaticTiledScene::paintPicture() {
     computeOrigin();
     beginPicture();
     limit_[0] = bottomRight[0];
@@ -324,7 +346,8 @@ void StaticTiledScene::collectDamage(ScreenDamage& damage) {
     const Rect view = viewArea();
     const bool viewMoved = view.left != view_.left || view.top != view_.top || view.right != view_.right ||
                            view.bottom != view_.bottom;
-    bool changed = drawState_ == DRAW_FULL || viewMoved || scrolledSinceDraw();
+    const bool scrolled = scrolledSinceDraw();
+    bool changed = drawState_ == DRAW_FULL || viewMoved || scrolled;
     for (size_t i = 0; i < animatedTiles.size() && !changed; ++i) changed = animatedTiles[i]->props.isSet(CHANGED);
     if (!changed) return;
     if (drawState_ == DRAW_FULL || viewMoved) {
@@ -332,8 +355,115 @@ void StaticTiledScene::collectDamage(ScreenDamage& damage) {
         damage.add(toSdl(view_));
         return;
     }
+    if (addCellDamage(damage, scrolled)) return;
     damage.add(toSdl(lastDrawnArea_));
     damage.add(toSdl(areaNow()));
+}
+
+bool StaticTiledScene::addCellDamage(ScreenDamage& damage, bool scrolled) const {
+    int32_t dx = 0;
+    if (scrolled && (!blankKnown_ || !smallHorizontalShift(dx))) return false;
+    const int32_t tw = tileSize[0], th = tileSize[1];
+    const int32_t originX = static_cast<int32_t>(scrollOffset[0]) + topLeft[0];
+    const int32_t originY = static_cast<int32_t>(scrollOffset[1]) + topLeft[1];
+    const Rect drawn = areaFrom(originX, originY);
+    if (drawn.empty()) return true;
+    const int32_t columns = ceilDiv(drawn.right - originX, tw);
+    const int32_t rows = ceilDiv(drawn.bottom - originY, th);
+    // A cell looks different where its tile changed, or, after a scroll,
+    // where its tile draws anything: at its new place and at the place its
+    // content held before (dx to the left). The column before the first
+    // one held what scrolled out on the left; the one after the last, what
+    // stood at the right edge.
+    const auto looksDifferent = [&](const ObjectBase* tile, int32_t number) {
+        if (!tile) return false;
+        if (tile->props.isSet(CHANGED) && std::find(animatedTiles.begin(), animatedTiles.end(), tile) != animatedTiles.end())
+            return true;
+        return scrolled && !(static_cast<size_t>(number) < blank_.size() && blank_[static_cast<size_t>(number)]);
+    };
+    for (int32_t row = 0; row < rows; ++row) {
+        SDL_Rect run{0, 0, 0, 0};
+        bool inRun = false;
+        for (int32_t column = -1; column <= columns; ++column) {
+            const int32_t number = tileMaps.getTileAt(column, row);
+            const ObjectBase* tile = tileFor(number);
+            if (!looksDifferent(tile, number)) {
+                if (inRun) damage.add(run);
+                inRun = false;
+                continue;
+            }
+            const SDL_Rect now{originX + column * tw, originY + row * th, tile->destRect.w, tile->destRect.h};
+            const SDL_Rect before{now.x - dx, now.y, now.w, now.h};
+            SDL_Rect cell;
+            SDL_UnionRect(&now, &before, &cell);
+            if (inRun) {
+                SDL_Rect longer;
+                SDL_UnionRect(&run, &cell, &longer);
+                run = longer;
+            } else {
+                run = cell;
+                inRun = true;
+            }
+        }
+        if (inRun) damage.add(run);
+    }
+    return true;
+}
+
+void StaticTiledScene::findBlankTiles() {
+    blankKnown_ = true;
+    blank_.assign(tiles.size(), 0);
+    std::vector<size_t> looked;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const ObjectBase* tile = tiles[i].get();
+        if (!tile || std::find(animatedTiles.begin(), animatedTiles.end(), tile) != animatedTiles.end()) continue;
+        if (tile->destRect.w <= 0 || tile->destRect.h <= 0) {
+            blank_[i] = 1;
+            continue;
+        }
+        looked.push_back(i);
+    }
+    if (looked.empty()) return;
+    const int32_t cellW = tileExtent(0), cellH = tileExtent(1);
+    const int32_t perRow = std::max<int32_t>(1, std::min<int32_t>(static_cast<int32_t>(looked.size()), 2048 / std::max(cellW, 1)));
+    const int32_t rows = ceilDiv(static_cast<int32_t>(looked.size()), perRow);
+    const int64_t width = int64_t{perRow} * cellW, height = int64_t{rows} * cellH;
+    // Tiles too large to look at all at once are taken as drawing something.
+    if (width > 4096 || height > 4096) return;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, static_cast<int>(width),
+                                             static_cast<int>(height));
+    if (!scratch) return;
+    const SavedRenderTarget saved = currentRenderTarget(renderer);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_Color color{0, 0, 0, 0};
+    SDL_GetRenderDrawBlendMode(renderer, &blend);
+    SDL_GetRenderDrawColor(renderer, &color.r, &color.g, &color.b, &color.a);
+    SDL_SetRenderTarget(renderer, scratch);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    SDL_RenderClear(renderer);
+    for (size_t k = 0; k < looked.size(); ++k) {
+        const int position[2] = {static_cast<int>(k % static_cast<size_t>(perRow)) * cellW,
+                                 static_cast<int>(k / static_cast<size_t>(perRow)) * cellH};
+        tiles[looked[k]]->draw(renderer, position);
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
+    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), static_cast<int>(width) * 4) == 0;
+    restoreRenderTarget(renderer, saved);
+    SDL_SetRenderDrawBlendMode(renderer, blend);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_DestroyTexture(scratch);
+    if (!read) return;
+    for (size_t k = 0; k < looked.size(); ++k) {
+        const ObjectBase& tile = *tiles[looked[k]];
+        const int32_t x0 = static_cast<int32_t>(k % static_cast<size_t>(perRow)) * cellW;
+        const int32_t y0 = static_cast<int32_t>(k / static_cast<size_t>(perRow)) * cellH;
+        bool clear = true;
+        for (int32_t y = y0; y < y0 + tile.destRect.h && clear; ++y)
+            for (int32_t x = x0; x < x0 + tile.destRect.w && clear; ++x)
+                clear = (pixels[static_cast<size_t>(y * width + x)] & 0xFFu) == 0;
+        blank_[looked[k]] = clear ? 1 : 0;
+    }
 }
 
 void StaticTiledScene::renderTargetsReset(bool deviceLost) {

@@ -55,6 +55,8 @@ public:
     ~StaticTiledScene() override;
 
     ReturnCode load(const std::string& fileName) override;
+    // Brings the cached picture up to date; draw then only copies it.
+    void prepareDraw() override;
     void draw() override;
     void update(uint32_t milliseconds) override;
     // The grid cell at the index: (tile number, its object, cell x, cell y).
@@ -67,8 +69,10 @@ public:
     // getObjectInfo to walk.
     void collectCollisionTiles(float x, float y, int width, int height) override;
 
-    // The area the maps cover, when the picture is new, scrolled by a
-    // pixel or more, or an animated tile changed.
+    // Where the picture will look different: the area the maps cover when
+    // the picture is new or scrolled along y or by a tile or more; after a
+    // smaller scroll along x, the cells of tiles that draw something, at
+    // their old and new places; the cells of animated tiles that changed.
     void collectDamage(ScreenDamage& damage) override;
     // The next draw paints the picture from scratch (on new textures when
     // the device lost them).
@@ -111,6 +115,13 @@ protected:
 
     // Whether there is anything the walk can draw without looping forever.
     bool drawable() const;
+    // Paints what changed in the picture when anything did; false when
+    // there is no picture to show.
+    bool updatePicture();
+    // Whether the picture differs from what the scene shows now.
+    bool pictureOutdated() const;
+    // Brings the picture up to date by the draw state.
+    virtual void paintPicture();
     // Makes the picture texture fit the view (a new one starts a full
     // draw); false when there is none.
     bool preparePicture();
@@ -124,11 +135,26 @@ protected:
     bool rotateRing(int32_t dx, int32_t dy);
     // Whether the picture moved by a pixel or more since the last draw.
     virtual bool scrolledSinceDraw() const { return false; }
+    // How far the picture's content moves at the next paint (dx), when by
+    // less than a tile and along x only; false for any other move (the
+    // bands' layout may change with it).
+    virtual bool smallHorizontalShift(int32_t& dx) const {
+        dx = 0;
+        return true;
+    }
+    // Adds the cells that look different (see collectDamage); false when
+    // the move asks for the whole area instead.
+    bool addCellDamage(ScreenDamage& damage, bool scrolled) const;
+    // Finds the tiles that leave the picture transparent wherever they
+    // stand (drawn once side by side off screen and read back), so that a
+    // scroll does not count their cells as changed. Animated tiles never
+    // count as blank.
+    void findBlankTiles();
     // The largest of the tile size and every tile's own size on an axis.
     int32_t tileExtent(int axis) const;
     void computeOrigin();
     // Switches to the picture texture (clearing it in state DRAW_FULL) and
-    // back, copying the picture to the target.
+    // back.
     void beginPicture();
     void endPicture();
     // Clears the whole picture (the ring starts anew).
@@ -195,4 +221,7 @@ private:
     SDL_Color savedColor_{0, 0, 0, 0};
     bool sizeReported_ = false;
     int32_t failedSize_[2] = {0, 0};
+    // Per tile number: 1 when the tile draws nothing (see findBlankTiles).
+    std::vector<uint8_t> blank_;
+    bool blankKnown_ = false;
 };
