@@ -316,8 +316,12 @@ bool StaticTiledScene::updatePicture() {
         return false;
     }
     if (!preparePicture()) return false;
-    if (pictureOutdated()) paintPicture();
-    if (!blankKnown_ && (ringSpare(0) > 0 || ringSpare(1) > 0)) findBlankTiles();
+    // Looked for at the first repaint after the first picture, not while
+    // the program starts: reading pixels back waits for the renderer.
+    const bool repaint = drawState_ != DRAW_FULL;
+    if (!pictureOutdated()) return true;
+    paintPicture();
+    if (repaint && !blankKnown_ && (ringSpare(0) > 0 || ringSpare(1) > 0)) findBlankTiles();
     return true;
 }
 
