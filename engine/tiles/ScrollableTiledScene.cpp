@@ -171,7 +171,7 @@ void ScrollableTiledScene::drawScrolled() {
     const Rect area = drawnArea();
     Rect kept{std::max(previousArea_.left + dx, area.left), std::max(previousArea_.top + dy, area.top),
               std::min(previousArea_.right + dx, area.right), std::min(previousArea_.bottom + dy, area.bottom)};
-    if (kept.empty() || !rotateRing(dx, dy)) {
+    if (kept.empty() || !picture_.turn(dx, dy)) {
         clearPicture();
         drawPass(DRAW_FULL, bottomRight[0], bottomRight[1]);
         return;
@@ -180,7 +180,7 @@ void ScrollableTiledScene::drawScrolled() {
     // Outside the area the bands cover nothing stays, and where the area
     // came into view the ring still holds what it showed before: both are
     // cleared before the strips are drawn there.
-    fillOutside(view_, area);
+    fillOutside(pictureView(), area);
     fillOutside(area, kept);
 
     bool changedDrawn = false;

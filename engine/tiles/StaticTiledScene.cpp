@@ -12,42 +12,8 @@
 namespace {
 StaticTiledScene::SourceFactory installedFactory = nullptr;
 
-// The colour cleared areas of the picture get: transparent.
-constexpr SDL_Color kClearColor{128, 128, 128, 0};
-
 int32_t ceilDiv(int32_t value, int32_t divisor) { return (value + divisor - 1) / divisor; }
 
-// value mod size, in 0 .. size - 1.
-int32_t wrapped(int64_t value, int32_t size) {
-    const int64_t rest = value % size;
-    return static_cast<int32_t>(rest < 0 ? rest + size : rest);
-}
-
-// Where a run of `length` texels starting at `at` lands in a ring of
-// `size`: one place, or two across its edge; the count of places.
-int ringPlaces(int32_t at, int32_t length, int32_t size, bool ring, int32_t out[2]) {
-    if (!ring) {
-        out[0] = at;
-        return 1;
-    }
-    out[0] = wrapped(at, size);
-    if (out[0] + length <= size) return 1;
-    out[1] = out[0] - size;
-    return 2;
-}
-
-// The view's texels in the ring along one axis: from the ring origin to the
-// texture's edge, then on from the texture's start.
-struct RingRun {
-    int32_t from, length, to;
-};
-int ringRuns(int32_t origin, int32_t length, int32_t size, int32_t screenStart, RingRun out[2]) {
-    const int32_t first = std::min(length, size - origin);
-    out[0] = RingRun{origin, first, screenStart};
-    if (first >= length) return 1;
-    out[1] = RingRun{0, length - first, screenStart + first};
-    return 2;
-}
 }  // namespace
 
 void StaticTiledScene::setSourceFactory(SourceFactory factory) { installedFactory = factory; }
@@ -55,13 +21,7 @@ StaticTiledScene::SourceFactory StaticTiledScene::sourceFactory() { return insta
 
 StaticTiledScene::StaticTiledScene() { type.assign(static_cast<int8_t>(SceneTypeEnum::STATIC_TILED_SCENE)); }
 
-StaticTiledScene::~StaticTiledScene() { destroyPicture(); }
-
-void StaticTiledScene::destroyPicture() {
-    if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = nullptr;
-    textureSize_[0] = textureSize_[1] = 0;
-}
+StaticTiledScene::~StaticTiledScene() = default;
 
 void StaticTiledScene::reset() {
     tiles.clear();
@@ -88,29 +48,7 @@ void StaticTiledScene::reset() {
     blank_.clear();
     blankKnown_ = false;
     // Made at the first draw, as large as the loaded maps need.
-    destroyPicture();
-    view_ = Rect();
-    ring_[0] = ring_[1] = 0;
-    failedSize_[0] = failedSize_[1] = 0;
-}
-
-void StaticTiledScene::createPicture(int32_t width, int32_t height) {
-    destroyPicture();
-    if (!renderer || width <= 0 || height <= 0) return;
-    // A size that failed once is not asked for again every frame.
-    if (failedSize_[0] == width && failedSize_[1] == height) return;
-    picture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!picture_) {
-        logMessage(LOG_ERROR, "StaticTiledScene::createPicture", "Couldn't create the picture texture (%d x %d): %s", width,
-                   height, SDL_GetError());
-        failedSize_[0] = width;
-        failedSize_[1] = height;
-        return;
-    }
-    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
-    RenderScale::sampleNearestWhenUnscaled(picture_);
-    textureSize_[0] = width;
-    textureSize_[1] = height;
+    picture_.destroy();
 }
 
 int32_t StaticTiledScene::tileExtent(int axis) const {
@@ -142,57 +80,14 @@ StaticTiledScene::Rect StaticTiledScene::viewArea() const {
 bool StaticTiledScene::preparePicture() {
     const Rect view = viewArea();
     if (view.empty()) return false;
-    const int32_t viewSize[2] = {view.right - view.left, view.bottom - view.top};
-    int32_t size[2];
-    for (int axis = 0; axis < 2; ++axis) {
-        // A tile larger than the view would reach past the spare texels
-        // into the view's other side: such a scene is redrawn whole when it
-        // scrolls.
-        const int32_t spare = ringSpare(axis);
-        spare_[axis] = spare > 0 && spare <= viewSize[axis] ? spare : 0;
-        size[axis] = viewSize[axis] + spare_[axis];
-    }
-    const bool sameView = view.left == view_.left && view.top == view_.top && view.right == view_.right &&
-                          view.bottom == view_.bottom;
-    if (picture_ && sameView && size[0] == textureSize_[0] && size[1] == textureSize_[1]) return true;
-    if (!picture_ || size[0] != textureSize_[0] || size[1] != textureSize_[1]) createPicture(size[0], size[1]);
-    view_ = view;
-    ring_[0] = ring_[1] = 0;
-    drawState_ = DRAW_FULL;
-    return picture_ != nullptr;
+    const int32_t spare[2] = {ringSpare(0), ringSpare(1)};
+    if (!picture_.fit(renderer, toSdl(view), spare)) drawState_ = DRAW_FULL;
+    return picture_.texture() != nullptr;
 }
 
-bool StaticTiledScene::rotateRing(int32_t dx, int32_t dy) {
-    const int32_t moved[2] = {dx, dy};
-    for (int axis = 0; axis < 2; ++axis)
-        if (moved[axis] != 0 && spare_[axis] == 0) return false;
-    for (int axis = 0; axis < 2; ++axis)
-        if (moved[axis] != 0) ring_[axis] = wrapped(int64_t{ring_[axis]} - moved[axis], textureSize_[axis]);
-    return true;
-}
-
-template <typename Place>
-void StaticTiledScene::forEachPlace(const SDL_Rect& screenRect, Place place) const {
-    const SDL_Rect view = toSdl(view_);
-    if (!SDL_HasIntersection(&screenRect, &view)) return;
-    int32_t xs[2], ys[2];
-    const int columns = ringPlaces(screenRect.x - view_.left + ring_[0], screenRect.w, textureSize_[0], spare_[0] > 0, xs);
-    const int rows = ringPlaces(screenRect.y - view_.top + ring_[1], screenRect.h, textureSize_[1], spare_[1] > 0, ys);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < columns; ++i) place(xs[i], ys[j]);
-}
-
-void StaticTiledScene::showPicture() {
-    if (!picture_ || view_.empty()) return;
-    RingRun xs[2], ys[2];
-    const int columns = ringRuns(ring_[0], view_.right - view_.left, textureSize_[0], view_.left, xs);
-    const int rows = ringRuns(ring_[1], view_.bottom - view_.top, textureSize_[1], view_.top, ys);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < columns; ++i) {
-            const SDL_Rect from{xs[i].from, ys[j].from, xs[i].length, ys[j].length};
-            const SDL_Rect to{xs[i].to, ys[j].to, xs[i].length, ys[j].length};
-            SDL_RenderCopy(renderer, picture_, &from, &to);
-        }
+StaticTiledScene::Rect StaticTiledScene::pictureView() const {
+    const SDL_Rect& view = picture_.view();
+    return Rect{view.x, view.y, view.x + view.w, view.y + view.h};
 }
 
 ReturnCode StaticTiledScene::load(const std::string& fileName) {
@@ -282,14 +177,14 @@ void StaticTiledScene::beginPicture() {
     // Fills replace pixels instead of blending with them: a cleared tile
     // rectangle is really transparent before the tile is drawn again.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, picture_);
-    SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    SDL_SetRenderTarget(renderer, picture_.texture());
+    SDL_SetRenderDrawColor(renderer, kPictureClear.r, kPictureClear.g, kPictureClear.b, kPictureClear.a);
     if (drawState_ == DRAW_FULL) clearPicture();
 }
 
 void StaticTiledScene::clearPicture() {
     SDL_RenderClear(renderer);
-    ring_[0] = ring_[1] = 0;
+    picture_.restartRing();
 }
 
 void StaticTiledScene::endPicture() {
@@ -303,7 +198,7 @@ void StaticTiledScene::prepareDraw() {
 }
 
 void StaticTiledScene::draw() {
-    if (props.isSet(SCENE_VISIBLE) && updatePicture()) showPicture();
+    if (props.isSet(SCENE_VISIBLE) && updatePicture()) picture_.show(renderer);
 }
 
 bool StaticTiledScene::updatePicture() {
@@ -345,137 +240,9 @@ void StaticTiledScene::paintPicture() {
     clearChangedFlags();
 }
 
-void StaticTiledScene::collectDamage(ScreenDamage& damage) {
-    if (!props.isSet(SCENE_VISIBLE) || !drawable()) return;
-    const Rect view = viewArea();
-    const bool viewMoved = view.left != view_.left || view.top != view_.top || view.right != view_.right ||
-                           view.bottom != view_.bottom;
-    const bool scrolled = scrolledSinceDraw();
-    bool changed = drawState_ == DRAW_FULL || viewMoved || scrolled;
-    for (size_t i = 0; i < animatedTiles.size() && !changed; ++i) changed = animatedTiles[i]->props.isSet(CHANGED);
-    if (!changed) return;
-    if (drawState_ == DRAW_FULL || viewMoved) {
-        damage.add(toSdl(view));
-        damage.add(toSdl(view_));
-        return;
-    }
-    if (addCellDamage(damage, scrolled)) return;
-    damage.add(toSdl(lastDrawnArea_));
-    damage.add(toSdl(areaNow()));
-}
-
-bool StaticTiledScene::addCellDamage(ScreenDamage& damage, bool scrolled) const {
-    int32_t dx = 0;
-    if (scrolled && (!blankKnown_ || !smallHorizontalShift(dx))) return false;
-    const int32_t tw = tileSize[0], th = tileSize[1];
-    const int32_t originX = static_cast<int32_t>(scrollOffset[0]) + topLeft[0];
-    const int32_t originY = static_cast<int32_t>(scrollOffset[1]) + topLeft[1];
-    const Rect drawn = areaFrom(originX, originY);
-    if (drawn.empty()) return true;
-    const int32_t columns = ceilDiv(drawn.right - originX, tw);
-    const int32_t rows = ceilDiv(drawn.bottom - originY, th);
-    // A cell looks different where its tile changed, or, after a scroll,
-    // where its tile draws anything: at its new place and at the place its
-    // content held before (dx to the left). The column before the first
-    // one held what scrolled out on the left; the one after the last, what
-    // stood at the right edge.
-    const auto looksDifferent = [&](const ObjectBase* tile, int32_t number) {
-        if (!tile) return false;
-        if (tile->props.isSet(CHANGED) && std::find(animatedTiles.begin(), animatedTiles.end(), tile) != animatedTiles.end())
-            return true;
-        return scrolled && !(static_cast<size_t>(number) < blank_.size() && blank_[static_cast<size_t>(number)]);
-    };
-    for (int32_t row = 0; row < rows; ++row) {
-        SDL_Rect run{0, 0, 0, 0};
-        bool inRun = false;
-        for (int32_t column = -1; column <= columns; ++column) {
-            const int32_t number = tileMaps.getTileAt(column, row);
-            const ObjectBase* tile = tileFor(number);
-            if (!looksDifferent(tile, number)) {
-                if (inRun) damage.add(run);
-                inRun = false;
-                continue;
-            }
-            const SDL_Rect now{originX + column * tw, originY + row * th, tile->destRect.w, tile->destRect.h};
-            const SDL_Rect before{now.x - dx, now.y, now.w, now.h};
-            SDL_Rect cell;
-            SDL_UnionRect(&now, &before, &cell);
-            if (inRun) {
-                SDL_Rect longer;
-                SDL_UnionRect(&run, &cell, &longer);
-                run = longer;
-            } else {
-                run = cell;
-                inRun = true;
-            }
-        }
-        if (inRun) damage.add(run);
-    }
-    return true;
-}
-
-void StaticTiledScene::findBlankTiles() {
-    blankKnown_ = true;
-    blank_.assign(tiles.size(), 0);
-    std::vector<size_t> looked;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const ObjectBase* tile = tiles[i].get();
-        if (!tile || std::find(animatedTiles.begin(), animatedTiles.end(), tile) != animatedTiles.end()) continue;
-        if (tile->destRect.w <= 0 || tile->destRect.h <= 0) {
-            blank_[i] = 1;
-            continue;
-        }
-        looked.push_back(i);
-    }
-    if (looked.empty()) return;
-    const int32_t cellW = tileExtent(0), cellH = tileExtent(1);
-    const int32_t perRow = std::max<int32_t>(1, std::min<int32_t>(static_cast<int32_t>(looked.size()), 2048 / std::max(cellW, 1)));
-    const int32_t rows = ceilDiv(static_cast<int32_t>(looked.size()), perRow);
-    const int64_t width = int64_t{perRow} * cellW, height = int64_t{rows} * cellH;
-    // Tiles too large to look at all at once are taken as drawing something.
-    if (width > 4096 || height > 4096) return;
-    SDL_Texture* scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, static_cast<int>(width),
-                                             static_cast<int>(height));
-    if (!scratch) return;
-    const SavedRenderTarget saved = currentRenderTarget(renderer);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_Color color{0, 0, 0, 0};
-    SDL_GetRenderDrawBlendMode(renderer, &blend);
-    SDL_GetRenderDrawColor(renderer, &color.r, &color.g, &color.b, &color.a);
-    SDL_SetRenderTarget(renderer, scratch);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
-    SDL_RenderClear(renderer);
-    for (size_t k = 0; k < looked.size(); ++k) {
-        const int position[2] = {static_cast<int>(k % static_cast<size_t>(perRow)) * cellW,
-                                 static_cast<int>(k / static_cast<size_t>(perRow)) * cellH};
-        tiles[looked[k]]->draw(renderer, position);
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
-    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), static_cast<int>(width) * 4) == 0;
-    restoreRenderTarget(renderer, saved);
-    SDL_SetRenderDrawBlendMode(renderer, blend);
-    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-    SDL_DestroyTexture(scratch);
-    if (!read) return;
-    for (size_t k = 0; k < looked.size(); ++k) {
-        const ObjectBase& tile = *tiles[looked[k]];
-        const int32_t x0 = static_cast<int32_t>(k % static_cast<size_t>(perRow)) * cellW;
-        const int32_t y0 = static_cast<int32_t>(k / static_cast<size_t>(perRow)) * cellH;
-        bool clear = true;
-        for (int32_t y = y0; y < y0 + tile.destRect.h && clear; ++y)
-            for (int32_t x = x0; x < x0 + tile.destRect.w && clear; ++x)
-                clear = (pixels[static_cast<size_t>(y * width + x)] & 0xFFu) == 0;
-        blank_[looked[k]] = clear ? 1 : 0;
-    }
-}
-
 void StaticTiledScene::renderTargetsReset(bool deviceLost) {
-    if (deviceLost) {
-        // The texture went with the device: a new one at the next draw.
-        destroyPicture();
-        failedSize_[0] = failedSize_[1] = 0;
-    }
+    // The texture went with the device: a new one at the next draw.
+    if (deviceLost) picture_.destroy();
     drawState_ = DRAW_FULL;
 }
 
@@ -558,11 +325,12 @@ ObjectBase* StaticTiledScene::tileFor(int32_t number) const {
 }
 
 void StaticTiledScene::fillRect(const Rect& rect) {
-    const Rect inView{std::max(rect.left, view_.left), std::max(rect.top, view_.top), std::min(rect.right, view_.right),
-                      std::min(rect.bottom, view_.bottom)};
+    const Rect view = pictureView();
+    const Rect inView{std::max(rect.left, view.left), std::max(rect.top, view.top), std::min(rect.right, view.right),
+                      std::min(rect.bottom, view.bottom)};
     if (inView.empty()) return;
     const SDL_Rect screenRect = toSdl(inView);
-    forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+    picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
         const SDL_Rect area{x, y, screenRect.w, screenRect.h};
         SDL_RenderFillRect(renderer, &area);
     });
@@ -570,7 +338,7 @@ void StaticTiledScene::fillRect(const Rect& rect) {
 
 void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst) {
     const SDL_Rect screenRect{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
-    forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+    picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
         if (clearFirst) {
             const SDL_Rect area{x, y, screenRect.w, screenRect.h};
             SDL_RenderFillRect(renderer, &area);

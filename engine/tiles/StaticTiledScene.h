@@ -12,14 +12,9 @@
 // other, down to the bottom limit.
 //
 // Every tile drawn into an existing picture first has its rectangle cleared
-// to transparent, so a changed tile leaves no trace of its old pixels.
-//
-// A scene that scrolls keeps its picture as a ring: the picture's texels
-// stay where they are and the place on screen of its first texel moves, so
-// a scroll copies nothing and only the strip that came into view is drawn,
-// at its place in the ring (a tile across the ring's edge is drawn on both
-// sides of it). The ring is wider (taller) than the view by a tile, where
-// the parts of tiles sticking out of the view land unseen.
+// to transparent, so a changed tile leaves no trace of its old pixels. A
+// scene that scrolls keeps its picture as a ring (see TilePicture): a
+// scroll copies nothing, and only the strip that came into view is drawn.
 #include <SDL.h>
 
 #include <cstdint>
@@ -31,6 +26,7 @@
 #include "engine/scenes/Scene.h"
 #include "engine/tiles/ScreenGrid.h"
 #include "engine/tiles/TileMapVector.h"
+#include "engine/tiles/TilePicture.h"
 #include "engine/tiles/TiledSceneSource.h"
 
 class StaticTiledScene : public Scene {
@@ -84,12 +80,12 @@ public:
     // optional "topLeft", "bottomRight" and "tileSize" of "Config".
     virtual ReturnCode loadConfig(const std::string& fileName, TiledSceneSource& source);
 
-    // The cached picture; after a scroll its content starts at ringOrigin()
-    // and wraps around the texture's edges (see showPicture).
-    SDL_Texture* pictureTexture() const { return picture_; }
+    // The cached picture; after a scroll its content wraps around the
+    // texture's edges (see TilePicture).
+    SDL_Texture* pictureTexture() const { return picture_.texture(); }
     // Copies the cached picture as it stands onto the current target at
     // its place on the screen (what draw ends with).
-    void showPicture();
+    void showPicture() { picture_.show(renderer); }
     uint8_t drawState() const { return drawState_; }
     const ScreenGrid* screenGrid() const { return grid_.get(); }
 
@@ -122,17 +118,16 @@ protected:
     bool pictureOutdated() const;
     // Brings the picture up to date by the draw state.
     virtual void paintPicture();
-    // Makes the picture texture fit the view (a new one starts a full
-    // draw); false when there is none.
+    // Makes the picture fit the view (new pixels start a full draw); false
+    // when there is no picture.
     bool preparePicture();
-    // The screen area the picture covers: wherever the walk can draw on
+    // The screen area the picture must cover: wherever the walk can draw on
     // the screen, from any scroll within one tile.
     Rect viewArea() const;
+    // The area the picture covers now.
+    Rect pictureView() const;
     // Texels the ring adds beyond the view on each axis (0: no ring).
     virtual int32_t ringSpare(int axis) const { return (void)axis, 0; }
-    // Moves the ring so that the picture's content shows (dx, dy) further
-    // right and down; false when an axis without a ring would have to move.
-    bool rotateRing(int32_t dx, int32_t dy);
     // Whether the picture moved by a pixel or more since the last draw.
     virtual bool scrolledSinceDraw() const { return false; }
     // How far the picture's content moves at the next paint (dx), when by
@@ -182,11 +177,6 @@ protected:
     // Fills the part of a screen rectangle inside the view, in the picture,
     // with the draw colour.
     void fillRect(const Rect& rect);
-    // Calls place(x, y) with every picture position that a screen
-    // rectangle lands at: one, or up to four across the ring's edges. None
-    // when it misses the view.
-    template <typename Place>
-    void forEachPlace(const SDL_Rect& screenRect, Place place) const;
 
     std::unique_ptr<ScreenGrid> grid_;
     Rect lastDrawnArea_;  // what the last draw covered
@@ -200,27 +190,19 @@ protected:
     int32_t redrawFrom_[2] = {0, 0};
     int32_t limit_[2] = {0, 0};
     uint8_t drawState_ = DRAW_FULL;
-    SDL_Texture* picture_ = nullptr;
-    int32_t textureSize_[2] = {0, 0};
+    TilePicture picture_;
     // The logical screen's size, taken at reset.
     int32_t screen_[2] = {0, 0};
-    // What the picture shows: its screen area, and the texel where the
-    // area's top-left corner is kept.
-    Rect view_;
-    int32_t ring_[2] = {0, 0};
-    // Texels the ring has beyond the view (0: the axis has no ring).
-    int32_t spare_[2] = {0, 0};
+    // What cleared parts of the picture hold: transparent.
+    static constexpr SDL_Color kPictureClear{128, 128, 128, 0};
 
 private:
-    void createPicture(int32_t width, int32_t height);
-    void destroyPicture();
     void fillTileSize();
 
     SavedRenderTarget savedTarget_;
     SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
     SDL_Color savedColor_{0, 0, 0, 0};
     bool sizeReported_ = false;
-    int32_t failedSize_[2] = {0, 0};
     // Per tile number: 1 when the tile draws nothing (see findBlankTiles).
     std::vector<uint8_t> blank_;
     bool blankKnown_ = false;
