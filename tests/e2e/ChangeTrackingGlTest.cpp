@@ -6,9 +6,8 @@
 // what the X server shows in the window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/Platform.h"
+#include "tests/e2e/PrivateDisplay.h"
 #include "tests/launcher/ChangeTrackingSession.h"
 
 // Last: X11's headers define names such as None.
@@ -48,7 +47,8 @@ uint64_t shownPixels(SDL_Window* window) {
 }  // namespace
 
 TEST(ChangeTrackingGl, ShowsExactlyWhatAFullRedrawShows) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    ASSERT_TRUE(xserver.ok()) << xserver.error();
     const platform::ProcessStarter previous = platform::setProcessStarter(&ignoreStart);
     auto* previousHandler = XSetErrorHandler(ignoreXError);
     const tracking::Session full = tracking::runSession(false, "gl", shownPixels);
