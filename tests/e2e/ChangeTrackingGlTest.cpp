@@ -10,6 +10,17 @@
 #include "tests/e2e/PrivateDisplay.h"
 #include "tests/launcher/ChangeTrackingSession.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TG_LEAK_CHECKED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TG_LEAK_CHECKED_BUILD 1
+#endif
+#endif
+#ifdef TG_LEAK_CHECKED_BUILD
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Last: X11's headers define names such as None.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -47,6 +58,12 @@ uint64_t shownPixels(SDL_Window* window) {
 }  // namespace
 
 TEST(ChangeTrackingGl, ShowsExactlyWhatAFullRedrawShows) {
+#ifdef TG_LEAK_CHECKED_BUILD
+    // The GL driver keeps allocations it never frees, through frames the
+    // leak checker cannot walk to tell them apart; the same session runs
+    // leak-checked with the software renderer.
+    const __lsan::ScopedDisabler driverAllocations;
+#endif
     const e2e::PrivateDisplay xserver;
     ASSERT_TRUE(xserver.ok()) << xserver.error();
     const platform::ProcessStarter previous = platform::setProcessStarter(&ignoreStart);
