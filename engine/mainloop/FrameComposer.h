@@ -1,13 +1,14 @@
 #pragma once
 // How a frame reaches the window: which part of the screen changed, the
 // cached backdrop of steady bottom scenes, where the scenes draw, and the
-// present. Where the window shows logical pixels one for one and can be
-// presented by areas (see WindowPresenter), the frame is composed straight
-// in the window's back buffer, which keeps the last frame, and only the
-// changed area is presented. Otherwise it is composed in the screen
-// texture, which keeps it, and the texture is copied to the window (scaled,
-// letterboxed) and presented whole. The main loop owns one and calls draw()
-// once per frame.
+// present. Only the changed areas (see ScreenDamage) are drawn again, each
+// in a pass of its own. Where the window shows logical pixels one for one
+// and can be presented by areas (see WindowPresenter), the frame is
+// composed straight in the window's back buffer, which keeps the last
+// frame, and only the changed areas are presented. Otherwise it is composed
+// in the screen texture, which keeps it, and the texture is copied to the
+// window (scaled, letterboxed) and presented whole. The main loop owns one
+// and calls draw() once per frame.
 #include <SDL.h>
 
 #include <cstddef>
@@ -16,8 +17,8 @@
 
 #include "engine/mainloop/WindowPresenter.h"
 
-// Drawn over the scenes (and the profiler) in logical pixels, into the
-// screen texture: only where the frame is drawn again, so an overlay that
+// Drawn over the scenes (and the profiler) in logical pixels, wherever the
+// frame is composed: only in the areas drawn again, so an overlay that
 // changes asks for the whole frame (redrawEverything).
 class FrameOverlay {
 public:
@@ -36,15 +37,16 @@ public:
     ~FrameComposer();
 
     // The window and renderer the frames go to, and the logical size the
-    // scenes draw in; makes the screen texture.
+    // scenes draw in; makes the screen texture unless frames are composed
+    // in the window.
     void attach(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
     // Frees the textures; the renderer must still exist.
     void release();
 
     // Draws and presents the frame when something visible changed since the
-    // frame last presented: only the changed area of the screen texture is
-    // drawn again (everything after redrawEverything or a scene list
-    // change). A hidden or minimised window draws nothing.
+    // frame last presented: only the changed areas are drawn again
+    // (everything after redrawEverything or a scene list change). A hidden
+    // or minimised window draws nothing.
     void draw();
     // Off: every frame is drawn whole and presented (for comparisons).
     void setChangeTracking(bool on) { changeTracking_ = on; }
@@ -69,7 +71,8 @@ public:
 
 private:
     bool windowHidden() const;
-    // The logical-size texture every frame is composed in.
+    // The texture frames are composed in where not in the window: the
+    // logical size times the output scale.
     void createScreenTexture();
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
