@@ -1,10 +1,12 @@
-// Drawing only what changed shows exactly what drawing everything shows
-// with the default renderer too (OpenGL in an X window; Mesa's software
-// rasteriser under Xvfb), where frames are composed in the window's back
-// buffer and only the changed areas are copied to the window. The scripted
-// session of the software renderer's check, compared frame by frame on
+// Drawing only what changed shows exactly what drawing everything shows, on
+// the screen: in an X window, with OpenGL (Mesa's software rasteriser under
+// Xvfb) and with SDL's software renderer, where frames are composed in the
+// window's back buffer and only the changed areas reach the window. The
+// scripted session of the in-process check, compared frame by frame on
 // what the X server shows in the window.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/core/Platform.h"
 #include "tests/e2e/PrivateDisplay.h"
@@ -55,23 +57,19 @@ uint64_t shownPixels(SDL_Window* window) {
     return digest.value();
 }
 
-}  // namespace
-
-TEST(ChangeTrackingGl, ShowsExactlyWhatAFullRedrawShows) {
-#ifdef TG_LEAK_CHECKED_BUILD
-    // The GL driver keeps allocations it never frees, through frames the
-    // leak checker cannot walk to tell them apart; the same session runs
-    // leak-checked with the software renderer.
-    const __lsan::ScopedDisabler driverAllocations;
-#endif
+// The session tracked and drawn whole with one renderer, compared on what
+// the X server shows.
+void expectTheSameWindow(const char* renderDriver) {
     const e2e::PrivateDisplay xserver;
     ASSERT_TRUE(xserver.ok()) << xserver.error();
+    ::setenv("SDL_RENDER_DRIVER", renderDriver, 1);
     const platform::ProcessStarter previous = platform::setProcessStarter(&ignoreStart);
     auto* previousHandler = XSetErrorHandler(ignoreXError);
-    const tracking::Session full = tracking::runSession(false, "gl", shownPixels);
-    const tracking::Session tracked = tracking::runSession(true, "gl", shownPixels);
+    const tracking::Session full = tracking::runSession(false, renderDriver, shownPixels);
+    const tracking::Session tracked = tracking::runSession(true, renderDriver, shownPixels);
     XSetErrorHandler(previousHandler);
     platform::setProcessStarter(previous);
+    ::unsetenv("SDL_RENDER_DRIVER");
 
     ASSERT_EQ(tracked.frames.size(), full.frames.size());
     for (size_t i = 0; i < full.frames.size(); ++i) {
@@ -80,4 +78,27 @@ TEST(ChangeTrackingGl, ShowsExactlyWhatAFullRedrawShows) {
     }
     EXPECT_LT(tracked.presented, full.presented * 3 / 4);
     EXPECT_EQ(tracked.deepestBackdrop, 2u);
+}
+
+}  // namespace
+
+TEST(ChangeTrackingOnScreen, OpenGL) {
+#ifdef TG_LEAK_CHECKED_BUILD
+    // The GL driver keeps allocations it never frees, through frames the
+    // leak checker cannot walk to tell them apart; the same session runs
+    // leak-checked with the software renderer.
+    const __lsan::ScopedDisabler driverAllocations;
+#endif
+    expectTheSameWindow("opengl");
+}
+
+// SDL's software renderer, whose window surface reaches the X server by
+// the rectangles presented.
+TEST(ChangeTrackingOnScreen, Software) {
+#ifdef TG_LEAK_CHECKED_BUILD
+    // SDL shows the software renderer's window through a GL texture of its
+    // own: the same driver allocations.
+    const __lsan::ScopedDisabler driverAllocations;
+#endif
+    expectTheSameWindow("software");
 }
