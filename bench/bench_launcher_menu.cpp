@@ -1,4 +1,6 @@
-// The launcher on its bundled data, in process, with the software renderer:
+// The launcher on its bundled data, in process, once with SDL's software
+// renderer (offscreen video driver) and once with the default renderer in
+// an X window (OpenGL; needs a display, ./dev bench gives one):
 //   StartupToFirstFrame: construction of the launcher (engine start-up, the
 //     starting act with both menus, the language) up to the first presented
 //     frame, then shut-down outside the timing; against the floor of creating
@@ -7,14 +9,16 @@
 //     input, logic, sound; no frame-rate wait), against the floor of a
 //     cleared and presented frame of the same size; IdleMenuFrameRedrawingAll
 //     is the same frame drawn whole every time.
-// Run from the repository root (the folder holding resources/); ./dev bench
-// does. Reports medians over repetitions, and the resident memory of the
-// process with the menu loaded.
+// CPU times are the whole process's (a GL driver rasterises on threads of
+// its own). Run from the repository root (the folder holding resources/);
+// ./dev bench does. Reports medians over repetitions, and the resident
+// memory of the process with the menu loaded.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,11 +30,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void useSoftwareRenderer() {
-    // The timings are for the software renderer on an invisible window.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+enum class Renderer { Software, Default };
+
+// Picks the video and render drivers for the next SDL start; false (with
+// the benchmark skipped) when the default renderer has no display.
+bool useRenderer(benchmark::State& state, Renderer renderer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (renderer == Renderer::Software) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        return true;
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display for the default renderer");
+        return false;
+    }
+    return true;
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double residentMegabytes() {
@@ -40,51 +64,68 @@ double residentMegabytes() {
     return 0.0;
 }
 
-void BM_Launcher_StartupToFirstFrame(benchmark::State& state) {
-    useSoftwareRenderer();
+// Wall time is the measure; the process's CPU time for the same span is a
+// counter beside it.
+template <typename Body>
+void timeStartUp(benchmark::State& state, Body body) {
+    double cpu = 0.0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         const auto start = Clock::now();
-        auto loop = std::make_unique<TGLAUNCHER_MainLoop>();
-        loop->drawFrame();
+        auto teardown = body();
         const auto end = Clock::now();
+        cpu += processCpuSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (loop->initStatus() != MAINLOOP_OK) state.SkipWithError("start-up failed");
-        loop.reset();
+        if (!teardown) state.SkipWithError("start-up failed");
+        teardown = nullptr;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Launcher_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_Floor_BareWindowFirstFrame(benchmark::State& state) {
-    useSoftwareRenderer();
-    for (auto _ : state) {
-        const auto start = Clock::now();
+void BM_Launcher_StartupToFirstFrame(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
+    timeStartUp(state, []() -> std::shared_ptr<void> {
+        auto loop = std::make_shared<TGLAUNCHER_MainLoop>();
+        loop->drawFrame();
+        if (loop->initStatus() != MAINLOOP_OK) return nullptr;
+        return loop;
+    });
+}
+
+void BM_Floor_BareWindowFirstFrame(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
+    timeStartUp(state, []() -> std::shared_ptr<void> {
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
         SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, SDL_WINDOW_SHOWN);
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        const auto end = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
+        SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdlRenderer) return nullptr;
+        SDL_RenderClear(sdlRenderer);
+        SDL_RenderPresent(sdlRenderer);
+        return std::shared_ptr<void>(sdlRenderer, [window](void* r) {
+            SDL_DestroyRenderer(static_cast<SDL_Renderer*>(r));
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+        });
+    });
 }
-BENCHMARK(BM_Floor_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The idle frame as the launcher runs it (drawing what changed: the mist
 // moves a pixel every six frames or so), and redrawing everything each
 // frame as a reference.
-void idleMenuFrames(benchmark::State& state, bool changeTracking) {
-    useSoftwareRenderer();
+void idleMenuFrames(benchmark::State& state, Renderer renderer, bool changeTracking) {
+    if (!useRenderer(state, renderer)) return;
     TGLAUNCHER_MainLoop loop;
     if (loop.initStatus() != MAINLOOP_OK) {
         state.SkipWithError("start-up failed");
         return;
     }
     loop.setChangeTracking(changeTracking);
-    loop.drawFrame();
-    loop.updateLogic(16);  // the language message shows one menu
+    for (int i = 0; i < 40; ++i) {  // the language shown, the backdrop formed
+        SDL_PumpEvents();
+        loop.drawFrame();
+        loop.updateLogic(16);
+    }
+    const uint64_t presentedBefore = loop.presentedFrames();
     for (auto _ : state) {
         SDL_PumpEvents();
         loop.drawFrame();
@@ -92,32 +133,46 @@ void idleMenuFrames(benchmark::State& state, bool changeTracking) {
         loop.updateLogic(16);
     }
     state.counters["rss_MB"] = residentMegabytes();
-    state.counters["presented_per_frame"] = benchmark::Counter(static_cast<double>(loop.presentedFrames()),
+    state.counters["presented_per_frame"] = benchmark::Counter(static_cast<double>(loop.presentedFrames() - presentedBefore),
                                                                 benchmark::Counter::kAvgIterations);
 }
 
-void BM_Launcher_IdleMenuFrame(benchmark::State& state) { idleMenuFrames(state, true); }
-BENCHMARK(BM_Launcher_IdleMenuFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_Launcher_IdleMenuFrame(benchmark::State& state, Renderer renderer) { idleMenuFrames(state, renderer, true); }
+void BM_Launcher_IdleMenuFrameRedrawingAll(benchmark::State& state, Renderer renderer) { idleMenuFrames(state, renderer, false); }
 
-void BM_Launcher_IdleMenuFrameRedrawingAll(benchmark::State& state) { idleMenuFrames(state, false); }
-BENCHMARK(BM_Launcher_IdleMenuFrameRedrawingAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_Floor_ClearAndPresentFrame(benchmark::State& state) {
-    useSoftwareRenderer();
+void BM_Floor_ClearAndPresentFrame(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     for (auto _ : state) {
         SDL_PumpEvents();
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        SDL_RenderClear(sdlRenderer);
+        SDL_RenderPresent(sdlRenderer);
     }
     state.counters["rss_MB"] = residentMegabytes();
-    SDL_DestroyRenderer(renderer);
+    SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
-BENCHMARK(BM_Floor_ClearAndPresentFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#define TG_STARTUP_BENCH(fn, name, renderer)                                                                  \
+    BENCHMARK_CAPTURE(fn, name, renderer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10) \
+        ->ReportAggregatesOnly(true)
+#define TG_FRAME_BENCH(fn, name, renderer) \
+    BENCHMARK_CAPTURE(fn, name, renderer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+
+TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, software, Renderer::Software);
+TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, software, Renderer::Software);
+TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, gl, Renderer::Default);
+TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, gl, Renderer::Default);
+TG_FRAME_BENCH(BM_Launcher_IdleMenuFrame, software, Renderer::Software);
+TG_FRAME_BENCH(BM_Launcher_IdleMenuFrameRedrawingAll, software, Renderer::Software);
+TG_FRAME_BENCH(BM_Floor_ClearAndPresentFrame, software, Renderer::Software);
+// A presented GL frame waits for the display's refresh: fewer iterations.
+TG_FRAME_BENCH(BM_Launcher_IdleMenuFrame, gl, Renderer::Default)->Iterations(300);
+TG_FRAME_BENCH(BM_Launcher_IdleMenuFrameRedrawingAll, gl, Renderer::Default)->Iterations(120);
+TG_FRAME_BENCH(BM_Floor_ClearAndPresentFrame, gl, Renderer::Default)->Iterations(120);
 
 }  // namespace
 

@@ -142,6 +142,11 @@ void EventManager::setMousePositionCorrector(float horizontal, float vertical) {
 
 void EventManager::setupAccelerometer() {
     const char* origin = "EventManager::setupAccelerometer";
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
+        accelerometerWanted_ = true;
+        return;
+    }
+    accelerometerWanted_ = false;
     const int count = SDL_NumJoysticks();
     logMessage(LOG_TRACE, origin, "Num of joyticks found: %d", count);
     for (int i = 0; i < count; ++i) {
@@ -155,6 +160,10 @@ void EventManager::setupAccelerometer() {
         logMessage(LOG_ERROR, origin, "SDL_JoystickOpen(%d) failed: %s\n", i, SDL_GetError());
     }
     logMessage(LOG_TRACE, origin, "No accelerometer found.");
+}
+
+void EventManager::inputDevicesStarted() {
+    if (accelerometerWanted_) setupAccelerometer();
 }
 
 void EventManager::setTouchToMouse(bool on) { touchToMouse = on; }

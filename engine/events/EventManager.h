@@ -28,7 +28,12 @@ public:
     // Window pixels per logical pixel; both must be above 0, else the call
     // is refused with an error.
     void setMousePositionCorrector(float horizontal, float vertical);
+    // Opens the accelerometer joystick; before the joystick devices are
+    // started (see inputDevicesStarted) it is opened once they are.
     void setupAccelerometer();
+    // The joystick, controller and sensor devices were started: what asked
+    // for them before is done now.
+    void inputDevicesStarted();
 
     // Opens a game controller that was plugged in (also those present at
     // start-up, which arrive the same way) and closes one that was pulled
@@ -48,5 +53,6 @@ private:
     static int changeTouchInputToMouse(SDL_Event* event);
 
     SDL_Joystick* accelerometer_ = nullptr;
+    bool accelerometerWanted_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;  // by instance id
 };

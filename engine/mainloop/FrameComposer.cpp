@@ -8,6 +8,7 @@
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/ObjectScene.h"
+#include "engine/scenes/OrderedDrawer.h"
 #include "engine/scenes/ScreenDamage.h"
 
 FrameComposer::~FrameComposer() { release(); }
@@ -17,7 +18,9 @@ void FrameComposer::attach(SDL_Window* window, SDL_Renderer* renderer, int logic
     renderer_ = renderer;
     logicalWidth_ = logicalWidth;
     logicalHeight_ = logicalHeight;
-    createScreenTexture();
+    presenter_.attach(window, renderer);
+    SDL_GetRenderDrawColor(renderer_, nullptr, nullptr, nullptr, &backgroundAlpha_);
+    if (!composesInWindow()) createScreenTexture();
     redrawAll_ = true;
 }
 
@@ -40,12 +43,11 @@ void FrameComposer::createScreenTexture() {
         return;
     }
     RenderScale::markScaledTarget(renderer_, screenTexture_);
+    SDL_GetTextureScaleMode(screenTexture_, &stretchedScaleMode_);
     // Cleared to an opaque colour, the composed frame stays opaque: it is
     // copied to the window without blending. A translucent background is
     // blended over the cleared window.
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
-    SDL_SetTextureBlendMode(screenTexture_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(screenTexture_, backgroundAlpha_ == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void FrameComposer::renderTargetsReset(bool deviceLost) {
@@ -57,11 +59,12 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     if (renderer_) {
         const size_t remade = znTexture::remakeAll(renderer_);
         logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %u", static_cast<unsigned>(remade));
-        createScreenTexture();
+        if (screenTexture_) createScreenTexture();
     }
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
     backdropDepth_ = 0;
+    windowHoldsFrame_ = false;
     if (ActManager* acts = ActManager::getInstance()) {
         for (size_t i = 0; i < acts->sceneCount(); ++i)
             if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(true);
@@ -117,8 +120,9 @@ void FrameComposer::composeBackdrop(size_t depth) {
         if (!backdrop_) return;
         RenderScale::markScaledTarget(renderer_, backdrop_);
         // Copied over the screen instead of clearing it and drawing those
-        // scenes: it replaces what is there.
+        // scenes: it replaces what is there, pixel for pixel.
         SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
     }
     ActManager* acts = ActManager::getInstance();
     RenderScale::selectRenderTarget(renderer_, backdrop_);
@@ -144,10 +148,18 @@ void FrameComposer::draw() {
     const size_t count = acts ? acts->sceneCount() : 0;
     Profiler* profiler = Profiler::instanceIfCreated();
     ScreenDamage damage;
-    // Without a screen texture the frame is drawn into the window, whose
-    // content after a present is undefined.
+    // The frame is composed in the window's back buffer or in the screen
+    // texture; whichever was not used last holds an older frame. Without a
+    // screen texture (none could be made) the frame is drawn whole into the
+    // window, whose content after a present is undefined.
+    const bool inWindow = composesInWindow();
+    if (!inWindow && !screenTexture_) createScreenTexture();
+    SDL_Texture* target = inWindow ? nullptr : screenTexture_;
+    const bool targetHoldsFrame = inWindow ? windowHoldsFrame_ && composedInWindow_ : screenTexture_ && !composedInWindow_;
     const bool listChanged = sceneListChanged();
-    if (listChanged || !changeTracking_ || redrawAll_ || !screenTexture_ || (profiler && profiler->displayOn)) damage.addAll();
+    if (listChanged || !changeTracking_ || redrawAll_ || !targetHoldsFrame || (!inWindow && !screenTexture_) ||
+        (profiler && profiler->displayOn))
+        damage.addAll();
     if (listChanged || changedAt_.size() != count) changedAt_.assign(count, frameNumber_);
     // The lowest scene that changed; everything below it looks as before.
     size_t lowest = damage.all() ? 0 : count;
@@ -163,27 +175,60 @@ void FrameComposer::draw() {
         if (own.empty()) continue;
         changedAt_[i] = frameNumber_;
         lowest = std::min(lowest, i);
-        if (own.all())
+        if (own.all()) {
             damage.addAll();
-        else
-            damage.add(own.bounds());
+        } else {
+            for (size_t k = 0; k < own.areaCount(); ++k) damage.add(own.area(k));
+        }
     }
     if (damage.empty()) return;
 
+    // The areas to draw again, cut to the screen.
     const SDL_Rect screen{0, 0, logicalWidth_, logicalHeight_};
-    SDL_Rect area = screen;
-    if (!damage.all() && !SDL_IntersectRect(&damage.bounds(), &screen, &area)) return;  // all of it off screen
-    const bool partial = !SDL_RectEquals(&area, &screen);
+    SDL_Rect areas[ScreenDamage::kMaxAreas];
+    size_t areaCount = 0;
+    if (damage.all()) areas[areaCount++] = screen;
+    for (size_t k = 0; !damage.all() && k < damage.areaCount(); ++k)
+        if (SDL_IntersectRect(&damage.area(k), &screen, &areas[areaCount])) ++areaCount;
+    if (areaCount == 0) return;  // all of it off screen
+    const bool partial = areaCount > 1 || !SDL_RectEquals(&areas[0], &screen);
 
     // Steady bottom scenes are kept composed in the backdrop: a frame copies
     // it instead of drawing them again.
     if (!changeTracking_ || redrawAll_ || lowest < backdropDepth_) backdropDepth_ = 0;
-    if (changeTracking_ && !redrawAll_ && screenTexture_) {
+    if (changeTracking_ && !redrawAll_ && (inWindow || screenTexture_)) {
         const size_t steady = std::min(steadyBottomScenes(count), lowest);
         if (steady > backdropDepth_) composeBackdrop(steady);
     }
 
-    RenderScale::selectRenderTarget(renderer_, screenTexture_);
+    // Cached pictures first: a switch to one and back in the middle of the
+    // frame would cost the renderer another flush of the frame so far.
+    for (size_t i = backdropDepth_; i < count; ++i)
+        if (Scene* scene = acts->sceneAt(i)) scene->prepareDraw();
+    RenderScale::selectRenderTarget(renderer_, target);
+    for (size_t k = 0; k < areaCount; ++k) {
+        // Each pass draws the ordered queues again.
+        if (k > 0)
+            if (OrderedDrawer* queues = OrderedDrawer::instanceIfAny()) queues->resetDrawnFlags();
+        drawArea(areas[k], partial);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (inWindow) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        windowHoldsFrame_ = presenter_.presentAreas(areas, areaCount);
+    } else if (screenTexture_) {
+        presentScreen();
+    } else {
+        windowHoldsFrame_ = presenter_.present();
+    }
+    ++presentedFrames_;
+    composedInWindow_ = inWindow;
+    redrawAll_ = false;
+}
+
+void FrameComposer::drawArea(const SDL_Rect& area, bool partial) {
+    ActManager* acts = ActManager::getInstance();
+    const size_t count = acts ? acts->sceneCount() : 0;
     SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
     if (backdropDepth_ > 0) {
         SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
@@ -206,14 +251,21 @@ void FrameComposer::draw() {
         scene->draw();
         scene->drawnVisible = scene->props.isSet(SCENE_VISIBLE) ? 1 : 0;
     }
-    if (profiler) profiler->draw();
+    // Its display makes every frame whole: one pass.
+    if (Profiler* profiler = Profiler::instanceIfCreated()) profiler->draw();
+    // An overlay over the scenes, in each area drawn again.
     if (overlay_) {
         if (partial) SDL_RenderSetClipRect(renderer_, &area);
         overlay_->draw(renderer_, logicalWidth_, logicalHeight_);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    presentScreen();
-    redrawAll_ = false;
+}
+
+bool FrameComposer::composesInWindow() const {
+    int width = 0, height = 0;
+    if (!presenter_.presentsAreas() || backgroundAlpha_ != 255 || RenderScale::outputScale() != 1.0f ||
+        SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        return false;
+    return width == logicalWidth_ && height == logicalHeight_;
 }
 
 void FrameComposer::presentScreen() {
@@ -221,7 +273,7 @@ void FrameComposer::presentScreen() {
     // The back buffer holds an older frame (or nothing defined): the bars
     // around a letterboxed picture are cleared too.
     SDL_RenderClear(renderer_);
+    SDL_SetTextureScaleMode(screenTexture_, stretchedScaleMode_);
     SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    ++presentedFrames_;
+    windowHoldsFrame_ = presenter_.present();
 }

@@ -1,16 +1,24 @@
 #pragma once
 // How a frame reaches the window: which part of the screen changed, the
-// cached backdrop of steady bottom scenes, the screen texture the scenes
-// draw into, and the present. The main loop owns one and calls draw() once
-// per frame.
+// cached backdrop of steady bottom scenes, where the scenes draw, and the
+// present. Only the changed areas (see ScreenDamage) are drawn again, each
+// in a pass of its own. Where the window shows logical pixels one for one
+// and can be presented by areas (see WindowPresenter), the frame is
+// composed straight in the window's back buffer, which keeps the last
+// frame, and only the changed areas are presented. Otherwise it is composed
+// in the screen texture, which keeps it, and the texture is copied to the
+// window (scaled, letterboxed) and presented whole. The main loop owns one
+// and calls draw() once per frame.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Drawn over the scenes (and the profiler) in logical pixels, into the
-// screen texture: only where the frame is drawn again, so an overlay that
+#include "engine/mainloop/WindowPresenter.h"
+
+// Drawn over the scenes (and the profiler) in logical pixels, wherever the
+// frame is composed: only in the areas drawn again, so an overlay that
 // changes asks for the whole frame (redrawEverything).
 class FrameOverlay {
 public:
@@ -29,15 +37,16 @@ public:
     ~FrameComposer();
 
     // The window and renderer the frames go to, and the logical size the
-    // scenes draw in; makes the screen texture.
+    // scenes draw in; makes the screen texture unless frames are composed
+    // in the window.
     void attach(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
     // Frees the textures; the renderer must still exist.
     void release();
 
     // Draws and presents the frame when something visible changed since the
-    // frame last presented: only the changed area of the screen texture is
-    // drawn again (everything after redrawEverything or a scene list
-    // change). A hidden or minimised window draws nothing.
+    // frame last presented: only the changed areas are drawn again
+    // (everything after redrawEverything or a scene list change). A hidden
+    // or minimised window draws nothing.
     void draw();
     // Off: every frame is drawn whole and presented (for comparisons).
     void setChangeTracking(bool on) { changeTracking_ = on; }
@@ -56,11 +65,14 @@ public:
     uint64_t presentedFrames() const { return presentedFrames_; }
     // How many bottom scenes the cached backdrop holds (0: none in use).
     size_t backdropDepth() const { return backdropDepth_; }
+    // The texture frames are composed in; null while they are composed in
+    // the window.
     SDL_Texture* screenTexture() const { return screenTexture_; }
 
 private:
     bool windowHidden() const;
-    // The logical-size texture every frame is composed in.
+    // The texture frames are composed in where not in the window: the
+    // logical size times the output scale.
     void createScreenTexture();
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
@@ -68,14 +80,30 @@ private:
     size_t steadyBottomScenes(size_t count) const;
     // Draws the bottom `depth` scenes into the backdrop.
     void composeBackdrop(size_t depth);
+    // One changed area (logical pixels; all of the screen unless
+    // `partial`): the backdrop or the background colour, then every scene
+    // above it, clipped to the area.
+    void drawArea(const SDL_Rect& area, bool partial);
     // Window: cleared (bars included), the screen texture copied, presented.
     void presentScreen();
+    // Whether frames are composed in the window: it can be presented by
+    // areas, shows logical pixels one for one, and the background is
+    // opaque (a translucent one is blended over a cleared window).
+    bool composesInWindow() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;
     SDL_Texture* screenTexture_ = nullptr;
+    // How the screen texture is sampled when it is stretched to the window.
+    SDL_ScaleMode stretchedScaleMode_ = SDL_ScaleModeLinear;
+    uint8_t backgroundAlpha_ = 255;
+    WindowPresenter presenter_;
+    // The window's back buffer holds the frame presented last.
+    bool windowHoldsFrame_ = false;
+    // The last frame was composed in the window (else in the screen texture).
+    bool composedInWindow_ = false;
     bool changeTracking_ = true;
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;

@@ -119,7 +119,8 @@ int MainLoop::platformSetup() {
 
 int MainLoop::initSDL() {
     DisplayScale::requestScaledWindows();
-    if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+    // The input devices follow after the first frame (startInputDevices).
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // The reason the program cannot start: shown, not only traced.
         logMessage(LOG_ERROR, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
         return 0;
@@ -185,6 +186,21 @@ void MainLoop::setRenderLogicalSize() {
             events->setMousePositionCorrector(static_cast<float>(c.screenSize.width) / static_cast<float>(c.logicalSize.width),
                                               static_cast<float>(c.screenSize.height) / static_cast<float>(c.logicalSize.height));
     }
+}
+
+void MainLoop::drawFrame() {
+    // The first frame goes to the window first.
+    if (!inputDevicesStarted_ && firstFrameDrawn_) startInputDevices();
+    frame_.draw();
+    firstFrameDrawn_ = true;
+}
+
+void MainLoop::startInputDevices() {
+    if (inputDevicesStarted_) return;
+    inputDevicesStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
+        logMessage(LOG_WARNING, "MainLoop::startInputDevices", "Game controllers are off: %s", SDL_GetError());
+    if (EventManager* events = EventManager::getInstance()) events->inputDevicesStarted();
 }
 
 void MainLoop::initTTFPlugin() {

@@ -55,8 +55,14 @@ public:
     void initTTFPlugin();
 
     // The frame's drawing (see FrameComposer): only what changed is drawn
-    // again, and a frame without changes presents nothing.
-    void drawFrame() { frame_.draw(); }
+    // again, and a frame without changes presents nothing. The second one
+    // starts the input devices first.
+    void drawFrame();
+    // Starts the joystick, game controller, haptic and sensor subsystems
+    // (once). Finding the devices can take long, and the first frame needs
+    // none of them: they start after it. Controllers present by then arrive
+    // as plugged in.
+    void startInputDevices();
     // Off: every frame is drawn whole and presented (for comparisons).
     void setChangeTracking(bool on) { frame_.setChangeTracking(on); }
     // The next frame is drawn whole.
@@ -148,4 +154,6 @@ protected:
     IntPair requestedScreenSize_;
     int32_t requestedFullscreen_ = 0;
     std::unique_ptr<LiveReload> liveReload_;
+    bool inputDevicesStarted_ = false;
+    bool firstFrameDrawn_ = false;
 };

@@ -36,4 +36,8 @@ int selectRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
     return result;
 }
 
+void sampleNearestWhenUnscaled(SDL_Texture* texture) {
+    if (texture && scale == 1.0f) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+}
+
 }  // namespace RenderScale

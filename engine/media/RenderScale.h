@@ -25,4 +25,9 @@ void markScaledTarget(SDL_Renderer* renderer, SDL_Texture* texture);
 // that returns to a saved target goes through here.
 int selectRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture);
 
+// For a cached picture of logical size that is only ever copied at its
+// own size: at an output scale of 1 every copy is pixel for pixel, where
+// the nearest texel gives the same pixels as any filter for less work.
+void sampleNearestWhenUnscaled(SDL_Texture* texture);
+
 }  // namespace RenderScale

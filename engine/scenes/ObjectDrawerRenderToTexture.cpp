@@ -60,6 +60,7 @@ void ObjectDrawerRenderToTexture::createTexture(SDL_Renderer* renderer) {
         return;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    RenderScale::sampleNearestWhenUnscaled(texture);
 }
 
 void ObjectDrawerRenderToTexture::switchToTexture(SDL_Renderer* renderer) {
@@ -94,12 +95,14 @@ void ObjectDrawerRenderToTexture::paint(ObjectBase& object, SDL_Renderer* render
     if (!wasChanged) object.props.changeProp(CHANGED, 0);
 }
 
-void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
+void ObjectDrawerRenderToTexture::prepareDraw(SDL_Renderer* renderer) { prepared_ = paintTexture(renderer); }
+
+bool ObjectDrawerRenderToTexture::paintTexture(SDL_Renderer* renderer) {
     if (!texture) createTexture(renderer);
-    if (!texture) return;
+    if (!texture) return false;
     if (objects.empty()) {
         painted_.clear();
-        return;
+        return false;
     }
     targetSwitched = 0;
     // A slide moves the offset: the painted picture no longer fits.
@@ -130,12 +133,22 @@ void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
 
     if (targetSwitched) {
         restoreRenderTarget(renderer, savedState_);
-    } else {
-        SDL_GetRenderDrawBlendMode(renderer, &savedBlendMode);
-        SDL_GetRenderDrawColor(renderer, &savedDrawColor.r, &savedDrawColor.g, &savedDrawColor.b, &savedDrawColor.a);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
+        SDL_SetRenderDrawBlendMode(renderer, savedBlendMode);
+        SDL_SetRenderDrawColor(renderer, savedDrawColor.r, savedDrawColor.g, savedDrawColor.b, savedDrawColor.a);
+        targetSwitched = 0;
     }
+    redrawMode = REDRAW_CHANGED;
+    return true;
+}
+
+void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
+    const bool ready = prepared_ || paintTexture(renderer);
+    prepared_ = false;
+    if (!ready) return;
+    SDL_GetRenderDrawBlendMode(renderer, &savedBlendMode);
+    SDL_GetRenderDrawColor(renderer, &savedDrawColor.r, &savedDrawColor.g, &savedDrawColor.b, &savedDrawColor.a);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
     activateColorModifications();
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     copiedTint_ = textureTint;
@@ -143,7 +156,6 @@ void ObjectDrawerRenderToTexture::drawAll(SDL_Renderer* renderer) {
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetRenderDrawBlendMode(renderer, savedBlendMode);
     SDL_SetRenderDrawColor(renderer, savedDrawColor.r, savedDrawColor.g, savedDrawColor.b, savedDrawColor.a);
-    redrawMode = REDRAW_CHANGED;
 }
 
 void ObjectDrawerRenderToTexture::repaintArea(const SDL_Rect& area, SDL_Renderer* renderer) {

@@ -18,6 +18,11 @@ public:
     ObjectDrawerRenderToTexture(int x, int y);
     ~ObjectDrawerRenderToTexture() override;
 
+    // Repaints what changed in the texture (see drawAll); the frame's draw
+    // then only copies it.
+    void prepareDraw(SDL_Renderer* renderer) override;
+    // Brings the texture up to date (unless prepareDraw just did) and
+    // copies it over the current target, tinted.
     void drawAll(SDL_Renderer* renderer) override;
     // Repaints the areas of changed objects inside the texture: the area
     // each one covered at its last paint and the one it covers now are
@@ -62,10 +67,14 @@ private:
     SDL_Rect areaOf(const ObjectBase& object) const;
     void repaintArea(const SDL_Rect& area, SDL_Renderer* renderer);
     void createTexture(SDL_Renderer* renderer);
+    // Paints the texture whole or repaints what changed; false when there
+    // is nothing to copy (no texture, no objects).
+    bool paintTexture(SDL_Renderer* renderer);
 
     // Where each object was last painted, parallel to `objects`.
     std::vector<SDL_Rect> painted_;
     int paintedOffset_[2]{0, 0};
     SDL_Color copiedTint_{255, 255, 255, 255};  // the tint of the last copy
     SavedRenderTarget savedState_;
+    bool prepared_ = false;
 };

@@ -88,6 +88,8 @@ void ObjectDrawerBase::deleteObjects() {
 
 ObjectDrawerNormal::ObjectDrawerNormal() { kind_ = static_cast<int8_t>(ObjectDrawerDrawMethodEnum::NORMAL); }
 
+void ObjectDrawerBase::prepareDraw(SDL_Renderer*) {}
+
 void ObjectDrawerNormal::drawAll(SDL_Renderer* renderer) {
     for (ObjectBase* object : objects) drawObject(*object, renderer);
     noteDrawn();

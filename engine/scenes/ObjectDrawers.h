@@ -45,6 +45,9 @@ public:
     // An object's y position changed.
     virtual void objectMoved(ObjectBase* object);
     virtual void reservedDrawerHook() {}
+    // Brings cached pictures up to date before the frame's target is
+    // chosen; drawAll then draws without switching targets. Nothing here.
+    virtual void prepareDraw(SDL_Renderer* renderer);
     virtual void drawAll(SDL_Renderer* renderer) = 0;
     virtual void drawOne(uint32_t index, SDL_Renderer* renderer) = 0;
     // The object is about to be deleted: drop every reference kept outside

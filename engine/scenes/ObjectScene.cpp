@@ -52,6 +52,10 @@ void ObjectScene::draw() {
     if (drawer && props.isSet(SCENE_VISIBLE)) drawer->drawAll(renderer);
 }
 
+void ObjectScene::prepareDraw() {
+    if (drawer && props.isSet(SCENE_VISIBLE)) drawer->prepareDraw(renderer);
+}
+
 void ObjectScene::collectDamage(ScreenDamage& damage) {
     if (drawer && props.isSet(SCENE_VISIBLE)) drawer->collectDamage(damage);
 }

@@ -37,6 +37,7 @@ public:
     void update(uint32_t milliseconds) override;
     ObjectPositionInfo getObjectInfo(uint32_t index) override;
     uint32_t getObjectCount() override;
+    void prepareDraw() override;
     void collectDamage(ScreenDamage& damage) override;
     void renderTargetsReset(bool deviceLost) override;
 

@@ -19,6 +19,8 @@ void Scene::collectDamage(ScreenDamage& damage) {
 }
 void Scene::renderTargetsReset(bool) {}
 
+void Scene::prepareDraw() {}
+
 void Scene::setRenderer(SDL_Renderer* newRenderer) {
     if (!newRenderer) {
         logMessage(LOG_ERROR, "Scene::setRenderer", "The received renderer is NULL!");

@@ -39,6 +39,12 @@ public:
     void onObjectCollision(const CollisionRecord& record) override;
     void onTileCollisions(CollisionDetectorBase& detector) override;
     virtual ReturnCode load(const std::string& fileName) = 0;
+    // Brings the scene's cached pictures up to date for the draws of this
+    // frame, before the frame's target is chosen (a switch to a picture
+    // and back in the middle of the frame costs the renderer more). A
+    // frame may then draw the scene several times, once per changed area,
+    // each clipped to it. Nothing here.
+    virtual void prepareDraw();
     virtual void draw() = 0;
     virtual void update(uint32_t milliseconds) = 0;
     // Adds the screen areas (logical pixels) where this visible scene will

@@ -97,10 +97,22 @@ void ScrollableTiledScene::update(uint32_t milliseconds) {
     updateAnimatedTiles(milliseconds);
 }
 
+int32_t ScrollableTiledScene::ringSpare(int axis) const { return velocity[axis] != 0 ? tileExtent(axis) : 0; }
+
 bool ScrollableTiledScene::scrolledSinceDraw() const {
     if (jumped_ || pendingSteps_[0] != 0 || pendingSteps_[1] != 0) return true;
     return static_cast<int32_t>(scrollOffset[0]) + topLeft[0] != previousOrigin_[0] ||
            static_cast<int32_t>(scrollOffset[1]) + topLeft[1] != previousOrigin_[1];
+}
+
+bool ScrollableTiledScene::smallHorizontalShift(int32_t& dx) const {
+    if (jumped_ || pendingSteps_[1] != 0) return false;
+    if (static_cast<int32_t>(scrollOffset[1]) + topLeft[1] != previousOrigin_[1]) return false;
+    const int64_t moved = int64_t{static_cast<int32_t>(scrollOffset[0]) + topLeft[0]} - previousOrigin_[0] -
+                          pendingSteps_[0] * int64_t{tileSize[0]};
+    if (moved <= -tileSize[0] || moved >= tileSize[0]) return false;
+    dx = static_cast<int32_t>(moved);
+    return true;
 }
 
 // The strip states belong to scrolling; the rest draw as in a static scene.
@@ -123,12 +135,7 @@ void ScrollableTiledScene::drawTileRow() {
     }
 }
 
-void ScrollableTiledScene::draw() {
-    if (!props.isSet(SCENE_VISIBLE)) return;
-    if (!drawable()) {
-        StaticTiledScene::draw();  // reports an unusable tile size once
-        return;
-    }
+void ScrollableTiledScene::paintPicture() {
     computeOrigin();
     if (jumped_) drawState_ = DRAW_FULL;
     beginPicture();
@@ -164,19 +171,17 @@ void ScrollableTiledScene::drawScrolled() {
     const Rect area = drawnArea();
     Rect kept{std::max(previousArea_.left + dx, area.left), std::max(previousArea_.top + dy, area.top),
               std::min(previousArea_.right + dx, area.right), std::min(previousArea_.bottom + dy, area.bottom)};
-    if (kept.empty()) {
-        SDL_RenderClear(renderer);
+    if (kept.empty() || !picture_.turn(dx, dy)) {
+        clearPicture();
         drawPass(DRAW_FULL, bottomRight[0], bottomRight[1]);
         return;
     }
-    if (dx != 0 || dy != 0) shiftPicture(dx, dy);
 
-    // Outside the area the bands cover nothing stays.
-    const int32_t width = pictureSize(0), height = pictureSize(1);
-    fillRect(Rect{0, 0, width, area.top});
-    fillRect(Rect{0, area.bottom, width, height});
-    fillRect(Rect{0, area.top, area.left, area.bottom});
-    fillRect(Rect{area.right, area.top, width, area.bottom});
+    // Outside the area the bands cover nothing stays, and where the area
+    // came into view the ring still holds what it showed before: both are
+    // cleared before the strips are drawn there.
+    fillOutside(pictureView(), area);
+    fillOutside(area, kept);
 
     bool changedDrawn = false;
     if (kept.left > area.left) drawPass(DRAW_STRIP, kept.left, bottomRight[1]);
@@ -196,17 +201,9 @@ void ScrollableTiledScene::drawScrolled() {
     if (!changedDrawn) drawPass(DRAW_CHANGED_AFTER_SCROLL, bottomRight[0], bottomRight[1]);
 }
 
-void ScrollableTiledScene::shiftPicture(int32_t dx, int32_t dy) {
-    // Copied without blending, so translucent pixels keep their exact values.
-    const int32_t width = pictureSize(0), height = pictureSize(1);
-    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, scratch_);
-    SDL_RenderClear(renderer);
-    const SDL_Rect moved{dx, dy, width, height};
-    SDL_RenderCopy(renderer, picture_, nullptr, &moved);
-    SDL_SetRenderTarget(renderer, picture_);
-    SDL_RenderCopy(renderer, scratch_, nullptr, nullptr);
-    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+void ScrollableTiledScene::fillOutside(const Rect& outer, const Rect& inner) {
+    fillRect(Rect{outer.left, outer.top, outer.right, inner.top});
+    fillRect(Rect{outer.left, inner.bottom, outer.right, outer.bottom});
+    fillRect(Rect{outer.left, std::max(outer.top, inner.top), inner.left, std::min(outer.bottom, inner.bottom)});
+    fillRect(Rect{inner.right, std::max(outer.top, inner.top), outer.right, std::min(outer.bottom, inner.bottom)});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A tiled scene that scrolls at a constant velocity ("velocity", pixels per
 // second), wrapping around its maps in both directions. Each frame the
-// cached picture is shifted by the distance scrolled and only the strips
-// that came into view, plus the changed tiles, are drawn.
+// cached picture's ring is turned by the distance scrolled and only the
+// strips that came into view, plus the changed tiles, are drawn.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,6 @@ public:
 
     ScrollableTiledScene();
 
-    void draw() override;
     // Scrolls by velocity x time, stepping the first visible column and row
     // whenever the offset passes a whole tile, then updates animated tiles.
     void update(uint32_t milliseconds) override;
@@ -28,16 +27,21 @@ public:
     int32_t velocity[2] = {0, 0};
 
 protected:
+    void paintPicture() override;
     void drawTileRow() override;
     bool scrolledSinceDraw() const override;
+    bool smallHorizontalShift(int32_t& dx) const override;
+    // A ring on the axes the scene moves along, as wide as the largest
+    // tile.
+    int32_t ringSpare(int axis) const override;
 
 private:
     void setDirectionFromVelocity();
     // Draws what a scroll since the last picture needs.
     void drawScrolled();
-    // Moves the picture's pixels by (dx, dy); what comes in is transparent.
-    void shiftPicture(int32_t dx, int32_t dy);
     void drawPass(uint8_t state, int32_t limitX, int32_t limitY);
+    // Fills the part of `outer` outside `inner` with the draw colour.
+    void fillOutside(const Rect& outer, const Rect& inner);
 
     int32_t direction_ = 0;
     int32_t previousOrigin_[2] = {0, 0};

@@ -12,10 +12,8 @@
 namespace {
 StaticTiledScene::SourceFactory installedFactory = nullptr;
 
-// The colour cleared areas of the picture get: transparent.
-constexpr SDL_Color kClearColor{128, 128, 128, 0};
-
 int32_t ceilDiv(int32_t value, int32_t divisor) { return (value + divisor - 1) / divisor; }
+
 }  // namespace
 
 void StaticTiledScene::setSourceFactory(SourceFactory factory) { installedFactory = factory; }
@@ -23,15 +21,7 @@ StaticTiledScene::SourceFactory StaticTiledScene::sourceFactory() { return insta
 
 StaticTiledScene::StaticTiledScene() { type.assign(static_cast<int8_t>(SceneTypeEnum::STATIC_TILED_SCENE)); }
 
-StaticTiledScene::~StaticTiledScene() { destroyTextures(); }
-
-void StaticTiledScene::destroyTextures() {
-    if (picture_) SDL_DestroyTexture(picture_);
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    picture_ = nullptr;
-    scratch_ = nullptr;
-    textureSize_[0] = textureSize_[1] = 0;
-}
+StaticTiledScene::~StaticTiledScene() = default;
 
 void StaticTiledScene::reset() {
     tiles.clear();
@@ -47,30 +37,57 @@ void StaticTiledScene::reset() {
     }
     bottomRight[0] = width;
     bottomRight[1] = height;
+    screen_[0] = width;
+    screen_[1] = height;
     scrollOffset[0] = scrollOffset[1] = 0.0f;
     tileSize[0] = tileSize[1] = 1;
     pen_[0] = pen_[1] = 0;
     grid_.reset();
     drawState_ = DRAW_FULL;
     sizeReported_ = false;
-
-    createTextures(width, height);
+    blank_.clear();
+    blankKnown_ = false;
+    // Made at the first draw, as large as the loaded maps need.
+    picture_.destroy();
 }
 
-void StaticTiledScene::createTextures(int32_t width, int32_t height) {
-    destroyTextures();
-    if (!renderer || width <= 0 || height <= 0) return;
-    picture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    scratch_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!picture_ || !scratch_) {
-        logMessage(LOG_ERROR, "StaticTiledScene::reset", "Couldn't create the picture textures: %s", SDL_GetError());
-        destroyTextures();
-        return;
-    }
-    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-    textureSize_[0] = width;
-    textureSize_[1] = height;
+int32_t StaticTiledScene::tileExtent(int axis) const {
+    int32_t extent = tileSize[axis];
+    for (const auto& tile : tiles)
+        if (tile) extent = std::max(extent, axis == 0 ? tile->destRect.w : tile->destRect.h);
+    return extent;
+}
+
+StaticTiledScene::Rect StaticTiledScene::viewArea() const {
+    const int32_t tw = tileSize[0], th = tileSize[1];
+    const int64_t rows = tileMaps.rowCount();
+    if (tw < 1 || th < 1 || rows == 0) return Rect();
+    // Pens start up to a tile before topLeft (a scroll within one tile)
+    // and below bottomRight; each tile reaches as far as it is large. All
+    // maps have the same rows, so the bands hold at most this many.
+    const int64_t bandRows = (1 + std::max<int64_t>(numberOfRepeats, 0)) * rows;
+    const int64_t lastRowTop = std::min<int64_t>(int64_t{bottomRight[1]} - 1, int64_t{topLeft[1]} + (bandRows - 1) * th);
+    const int64_t right = int64_t{bottomRight[0]} - 1 + tileExtent(0);
+    const int64_t bottom = lastRowTop + tileExtent(1);
+    Rect view;
+    view.left = static_cast<int32_t>(std::clamp<int64_t>(int64_t{topLeft[0]} - tw, 0, screen_[0]));
+    view.top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{topLeft[1]} - th, 0, screen_[1]));
+    view.right = static_cast<int32_t>(std::clamp<int64_t>(right, 0, screen_[0]));
+    view.bottom = static_cast<int32_t>(std::clamp<int64_t>(bottom, 0, screen_[1]));
+    return view.empty() ? Rect() : view;
+}
+
+bool StaticTiledScene::preparePicture() {
+    const Rect view = viewArea();
+    if (view.empty()) return false;
+    const int32_t spare[2] = {ringSpare(0), ringSpare(1)};
+    if (!picture_.fit(renderer, toSdl(view), spare)) drawState_ = DRAW_FULL;
+    return picture_.texture() != nullptr;
+}
+
+StaticTiledScene::Rect StaticTiledScene::pictureView() const {
+    const SDL_Rect& view = picture_.view();
+    return Rect{view.x, view.y, view.x + view.w, view.y + view.h};
 }
 
 ReturnCode StaticTiledScene::load(const std::string& fileName) {
@@ -139,7 +156,7 @@ void StaticTiledScene::fillTileSize() {
 }
 
 bool StaticTiledScene::drawable() const {
-    if (tileMaps.empty() || !picture_ || !renderer) return false;
+    if (tileMaps.empty() || !renderer) return false;
     if (tileSize[0] < 1 || tileSize[1] < 1) return false;
     // A map without columns or rows would keep the walk in place for ever.
     for (const RawTileMap& map : tileMaps.maps)
@@ -160,28 +177,58 @@ void StaticTiledScene::beginPicture() {
     // Fills replace pixels instead of blending with them: a cleared tile
     // rectangle is really transparent before the tile is drawn again.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, picture_);
-    SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
-    if (drawState_ == DRAW_FULL) SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, picture_.texture());
+    SDL_SetRenderDrawColor(renderer, kPictureClear.r, kPictureClear.g, kPictureClear.b, kPictureClear.a);
+    if (drawState_ == DRAW_FULL) clearPicture();
+}
+
+void StaticTiledScene::clearPicture() {
+    SDL_RenderClear(renderer);
+    picture_.restartRing();
 }
 
 void StaticTiledScene::endPicture() {
     restoreRenderTarget(renderer, savedTarget_);
-    SDL_RenderCopy(renderer, picture_, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, savedBlend_);
     SDL_SetRenderDrawColor(renderer, savedColor_.r, savedColor_.g, savedColor_.b, savedColor_.a);
 }
 
+void StaticTiledScene::prepareDraw() {
+    if (props.isSet(SCENE_VISIBLE)) updatePicture();
+}
+
 void StaticTiledScene::draw() {
-    if (!props.isSet(SCENE_VISIBLE)) return;
+    if (props.isSet(SCENE_VISIBLE) && updatePicture()) picture_.show(renderer);
+}
+
+bool StaticTiledScene::updatePicture() {
     if (!drawable()) {
         if (!tileMaps.empty() && !sizeReported_ && (tileSize[0] < 1 || tileSize[1] < 1)) {
             logMessage(LOG_ERROR, "StaticTiledScene::draw", "Tile size must be at least 1 x 1, it is %d x %d; nothing is drawn.",
                        tileSize[0], tileSize[1]);
             sizeReported_ = true;
         }
-        return;
+        return false;
     }
+    if (!preparePicture()) return false;
+    // Looked for at the first repaint after the first picture, not while
+    // the program starts: reading pixels back waits for the renderer.
+    const bool repaint = drawState_ != DRAW_FULL;
+    if (!pictureOutdated()) return true;
+    paintPicture();
+    if (repaint && !blankKnown_ && (ringSpare(0) > 0 || ringSpare(1) > 0)) findBlankTiles();
+    return true;
+}
+
+bool StaticTiledScene::pictureOutdated() const {
+    // A scroll by less than a pixel leaves the picture as it is.
+    if ((drawState_ != DRAW_CHANGED && drawState_ != DRAW_SCROLLED) || scrolledSinceDraw()) return true;
+    for (const ObjectBase* tile : animatedTiles)
+        if (tile->props.isSet(CHANGED)) return true;
+    return false;
+}
+
+void StaticTiledScene::paintPicture() {
     computeOrigin();
     beginPicture();
     limit_[0] = bottomRight[0];
@@ -193,32 +240,9 @@ void StaticTiledScene::draw() {
     clearChangedFlags();
 }
 
-SDL_Rect StaticTiledScene::layoutArea() const {
-    // A scroll keeps the origin within one tile before topLeft; the last
-    // band or column may reach a tile past bottomRight.
-    const int32_t left = std::max(topLeft[0] - tileSize[0], 0);
-    const int32_t top = std::max(topLeft[1] - tileSize[1], 0);
-    const int32_t right = std::min(bottomRight[0] + tileSize[0], textureSize_[0]);
-    const int32_t bottom = std::min(bottomRight[1] + tileSize[1], textureSize_[1]);
-    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
-    return SDL_Rect{left, top, right - left, bottom - top};
-}
-
-void StaticTiledScene::collectDamage(ScreenDamage& damage) {
-    if (!props.isSet(SCENE_VISIBLE) || !drawable()) return;
-    bool changed = drawState_ == DRAW_FULL || scrolledSinceDraw();
-    for (size_t i = 0; i < animatedTiles.size() && !changed; ++i) changed = animatedTiles[i]->props.isSet(CHANGED);
-    if (!changed) return;
-    if (drawState_ == DRAW_FULL) {
-        damage.add(layoutArea());
-        return;
-    }
-    damage.add(toSdl(lastDrawnArea_));
-    damage.add(toSdl(areaNow()));
-}
-
 void StaticTiledScene::renderTargetsReset(bool deviceLost) {
-    if (deviceLost && textureSize_[0] > 0) createTextures(textureSize_[0], textureSize_[1]);
+    // The texture went with the device: a new one at the next draw.
+    if (deviceLost) picture_.destroy();
     drawState_ = DRAW_FULL;
 }
 
@@ -301,17 +325,27 @@ ObjectBase* StaticTiledScene::tileFor(int32_t number) const {
 }
 
 void StaticTiledScene::fillRect(const Rect& rect) {
-    if (rect.empty()) return;
-    const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-    SDL_RenderFillRect(renderer, &area);
+    const Rect view = pictureView();
+    const Rect inView{std::max(rect.left, view.left), std::max(rect.top, view.top), std::min(rect.right, view.right),
+                      std::min(rect.bottom, view.bottom)};
+    if (inView.empty()) return;
+    const SDL_Rect screenRect = toSdl(inView);
+    picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+        const SDL_Rect area{x, y, screenRect.w, screenRect.h};
+        SDL_RenderFillRect(renderer, &area);
+    });
 }
 
 void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst) {
-    if (clearFirst) {
-        const SDL_Rect area{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
-        SDL_RenderFillRect(renderer, &area);
-    }
-    tile.draw(renderer, pen_);
+    const SDL_Rect screenRect{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
+    picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
+        if (clearFirst) {
+            const SDL_Rect area{x, y, screenRect.w, screenRect.h};
+            SDL_RenderFillRect(renderer, &area);
+        }
+        const int position[2] = {x, y};
+        tile.draw(renderer, position);
+    });
 }
 
 void StaticTiledScene::fullRow(bool clearFirst) { drawRow(false, clearFirst); }
@@ -363,8 +397,8 @@ StaticTiledScene::Rect StaticTiledScene::areaFrom(int32_t originX, int32_t origi
     const int32_t rowsDrawn = originY < bottomRight[1] ? std::min(ceilDiv(bottomRight[1] - originY, th), bandRows) : 0;
     area.left = std::max(originX, 0);
     area.top = std::max(originY, 0);
-    area.right = std::min(originX + columns * tw, textureSize_[0]);
-    area.bottom = std::min(originY + rowsDrawn * th, textureSize_[1]);
+    area.right = std::min(originX + columns * tw, screen_[0]);
+    area.bottom = std::min(originY + rowsDrawn * th, screen_[1]);
     return area;
 }
 

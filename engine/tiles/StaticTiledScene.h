@@ -1,8 +1,9 @@
 #pragma once
 // A scene that shows tile maps: each tile number stands for one object
 // (usually a TileElement; animated objects work too). The tiles are drawn
-// once into a picture texture the size of the logical screen; later frames
-// copy that picture and redraw only the tiles whose objects changed.
+// once into a picture texture that covers the part of the screen the maps
+// can reach; later frames copy that picture and redraw only the tiles whose
+// objects changed.
 //
 // Drawing walks bands of maps from the draw origin: a band is the maps laid
 // side by side (cyclically, starting at the first visible map and column)
@@ -11,7 +12,9 @@
 // other, down to the bottom limit.
 //
 // Every tile drawn into an existing picture first has its rectangle cleared
-// to transparent, so a changed tile leaves no trace of its old pixels.
+// to transparent, so a changed tile leaves no trace of its old pixels. A
+// scene that scrolls keeps its picture as a ring (see TilePicture): a
+// scroll copies nothing, and only the strip that came into view is drawn.
 #include <SDL.h>
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "engine/scenes/Scene.h"
 #include "engine/tiles/ScreenGrid.h"
 #include "engine/tiles/TileMapVector.h"
+#include "engine/tiles/TilePicture.h"
 #include "engine/tiles/TiledSceneSource.h"
 
 class StaticTiledScene : public Scene {
@@ -47,6 +51,8 @@ public:
     ~StaticTiledScene() override;
 
     ReturnCode load(const std::string& fileName) override;
+    // Brings the cached picture up to date; draw then only copies it.
+    void prepareDraw() override;
     void draw() override;
     void update(uint32_t milliseconds) override;
     // The grid cell at the index: (tile number, its object, cell x, cell y).
@@ -59,8 +65,10 @@ public:
     // getObjectInfo to walk.
     void collectCollisionTiles(float x, float y, int width, int height) override;
 
-    // The area the maps cover, when the picture is new, scrolled by a
-    // pixel or more, or an animated tile changed.
+    // Where the picture will look different: the area the maps cover when
+    // the picture is new or scrolled along y or by a tile or more; after a
+    // smaller scroll along x, the cells of tiles that draw something, at
+    // their old and new places; the cells of animated tiles that changed.
     void collectDamage(ScreenDamage& damage) override;
     // The next draw paints the picture from scratch (on new textures when
     // the device lost them).
@@ -72,7 +80,12 @@ public:
     // optional "topLeft", "bottomRight" and "tileSize" of "Config".
     virtual ReturnCode loadConfig(const std::string& fileName, TiledSceneSource& source);
 
-    SDL_Texture* pictureTexture() const { return picture_; }
+    // The cached picture; after a scroll its content wraps around the
+    // texture's edges (see TilePicture).
+    SDL_Texture* pictureTexture() const { return picture_.texture(); }
+    // Copies the cached picture as it stands onto the current target at
+    // its place on the screen (what draw ends with).
+    void showPicture() { picture_.show(renderer); }
     uint8_t drawState() const { return drawState_; }
     const ScreenGrid* screenGrid() const { return grid_.get(); }
 
@@ -98,15 +111,49 @@ protected:
 
     // Whether there is anything the walk can draw without looping forever.
     bool drawable() const;
+    // Paints what changed in the picture when anything did; false when
+    // there is no picture to show.
+    bool updatePicture();
+    // Whether the picture differs from what the scene shows now.
+    bool pictureOutdated() const;
+    // Brings the picture up to date by the draw state.
+    virtual void paintPicture();
+    // Makes the picture fit the view (new pixels start a full draw); false
+    // when there is no picture.
+    bool preparePicture();
+    // The screen area the picture must cover: wherever the walk can draw on
+    // the screen, from any scroll within one tile.
+    Rect viewArea() const;
+    // The area the picture covers now.
+    Rect pictureView() const;
+    // Texels the ring adds beyond the view on each axis (0: no ring).
+    virtual int32_t ringSpare(int axis) const { return (void)axis, 0; }
     // Whether the picture moved by a pixel or more since the last draw.
     virtual bool scrolledSinceDraw() const { return false; }
-    // The screen area the maps can cover from their layout and any scroll
-    // within one tile, cut to the picture.
-    SDL_Rect layoutArea() const;
+    // How far the picture's content moves at the next paint (dx), when by
+    // less than a tile and along x only; false for any other move (the
+    // bands' layout may change with it).
+    virtual bool smallHorizontalShift(int32_t& dx) const {
+        dx = 0;
+        return true;
+    }
+    // Adds the cells that look different (see collectDamage); false when
+    // the move asks for the whole area instead.
+    bool addCellDamage(ScreenDamage& damage, bool scrolled) const;
+    // Finds the tiles that leave the picture transparent wherever they
+    // stand (drawn once side by side off screen and read back), so that a
+    // scroll does not count their cells as changed. Animated tiles never
+    // count as blank.
+    void findBlankTiles();
+    // The largest of the tile size and every tile's own size on an axis.
+    int32_t tileExtent(int axis) const;
     void computeOrigin();
-    // Switches to the picture texture (clearing it in state DRAW_FULL) and back.
+    // Switches to the picture texture (clearing it in state DRAW_FULL) and
+    // back.
     void beginPicture();
     void endPicture();
+    // Clears the whole picture (the ring starts anew).
+    void clearPicture();
     void drawBands();
     void drawMapRows();
     // Every tile under the cursor's row that is changed or at or beyond the
@@ -127,8 +174,9 @@ protected:
     // The area drawnArea() gives for the scroll as it stands now.
     Rect areaNow() const;
     static SDL_Rect toSdl(const Rect& rect);
+    // Fills the part of a screen rectangle inside the view, in the picture,
+    // with the draw colour.
     void fillRect(const Rect& rect);
-    int32_t pictureSize(int index) const { return textureSize_[index]; }
 
     std::unique_ptr<ScreenGrid> grid_;
     Rect lastDrawnArea_;  // what the last draw covered
@@ -142,17 +190,20 @@ protected:
     int32_t redrawFrom_[2] = {0, 0};
     int32_t limit_[2] = {0, 0};
     uint8_t drawState_ = DRAW_FULL;
-    SDL_Texture* picture_ = nullptr;
-    SDL_Texture* scratch_ = nullptr;
-    int32_t textureSize_[2] = {0, 0};
+    TilePicture picture_;
+    // The logical screen's size, taken at reset.
+    int32_t screen_[2] = {0, 0};
+    // What cleared parts of the picture hold: transparent.
+    static constexpr SDL_Color kPictureClear{128, 128, 128, 0};
 
 private:
-    void createTextures(int32_t width, int32_t height);
-    void destroyTextures();
     void fillTileSize();
 
     SavedRenderTarget savedTarget_;
     SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
     SDL_Color savedColor_{0, 0, 0, 0};
     bool sizeReported_ = false;
+    // Per tile number: 1 when the tile draws nothing (see findBlankTiles).
+    std::vector<uint8_t> blank_;
+    bool blankKnown_ = false;
 };

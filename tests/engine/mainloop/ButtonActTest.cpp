@@ -220,6 +220,7 @@ TEST_F(ButtonAct, ControllerPluggedInAndOut) {
     // The offscreen window never has the keyboard focus, and SDL holds
     // controller input back from programs in the background.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    loop.startInputDevices();  // what the first drawn frame does
 
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "engine/mainloop/MainLoop.h"
+#include "engine/objects/Object.h"
+#include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
 #include "engine/scenes/ObjectScene.h"
@@ -182,5 +184,41 @@ TEST(FrameDrawing, SlidingScenesOfEveryDrawerMoveTheirPictures) {
         loop.drawFrame();
         EXPECT_TRUE(isGreen(windowRgb(loop.window(), c.halfWay.x, c.halfWay.y)));
         EXPECT_FALSE(isGreen(windowRgb(loop.window(), c.start.x, c.start.y)));
+    }
+}
+
+TEST(FrameDrawing, EveryChangedAreaIsDrawnWithEveryKindOfDrawer) {
+    // Two boxes far apart move a little in the same frame: two areas are
+    // drawn, each with the scene, the ordered queues included.
+    for (const char* drawerKeys : {"", "useOrderedObjects = true\ndrawQueueId = 0\n", "renderToTexture = true\n"}) {
+        SCOPED_TRACE(*drawerKeys ? drawerKeys : "plain");
+        const std::string scene = std::string("[Config]\nobjectFiles = objects/boxes.objects\n") + drawerKeys +
+                                  "[a]\nobjectName = GreenBox\nposition = 40, 40\n[b]\nobjectName = GreenBox\nposition = 500, 380\n";
+        DataTree tree("areas", {{"config/main.config", mainConfig("acts/boxes.act")},
+                                {"acts/boxes.act", "[Config]\nname = Boxes\norderOfScenes = S\n[S]\nsceneType = ObjectScene\n"
+                                                   "filename = scenes/boxes.scene\n"},
+                                {"scenes/boxes.scene", scene}});
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        Profiler::instanceIfCreated()->displayOn = 0;  // its display redraws every frame whole
+        loop.loadStartingAct();
+        auto* boxes = findScene<ObjectScene>();
+        ASSERT_TRUE(boxes && boxes->drawer && boxes->drawer->objects.size() == 2);
+        loop.drawFrame();
+        loop.updateLogic(16);
+        for (ObjectBase* box : boxes->drawer->objects) {
+            auto* object = dynamic_cast<Object*>(box);
+            ASSERT_NE(object, nullptr);
+            object->setPosition(object->position.x + 20, object->position.y + 10);
+        }
+        const uint64_t presented = loop.presentedFrames();
+        loop.drawFrame();
+        EXPECT_EQ(loop.presentedFrames(), presented + 1);
+        for (const SDL_Point& moved : {SDL_Point{75, 65}, SDL_Point{535, 405}}) {
+            EXPECT_TRUE(isGreen(windowRgb(loop.window(), moved.x, moved.y))) << moved.x << ", " << moved.y;
+        }
+        for (const SDL_Point& left : {SDL_Point{45, 45}, SDL_Point{505, 385}}) {
+            EXPECT_EQ(windowRgb(loop.window(), left.x, left.y), kBlue) << left.x << ", " << left.y;
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/MainConfig.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
@@ -109,4 +110,40 @@ TEST_F(ScreenDamageTest, AHiddenSceneReportsNothingAndAKindThatCannotTellReports
     EXPECT_TRUE(damageOf(probe).all);
     probe.props.changeProp(SCENE_VISIBLE, 0);
     EXPECT_TRUE(damageOf(probe).empty);
+}
+
+TEST(ScreenDamageAreas, AreasJoinWhenTheirUnionAddsLittleAndStayFewEnough) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Rect> added;
+        size_t areas;
+    };
+    const Case cases[] = {
+        {"touching", {{0, 0, 100, 20}, {0, 20, 100, 20}}, 1},
+        {"inside", {{0, 0, 100, 100}, {10, 10, 5, 5}}, 1},
+        {"far apart", {{0, 0, 40, 40}, {500, 300, 40, 40}}, 2},
+        {"a third between joins all", {{0, 0, 100, 40}, {200, 0, 100, 40}, {100, 0, 100, 40}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenDamage damage;
+        for (const SDL_Rect& r : c.added) damage.add(r);
+        EXPECT_EQ(damage.areaCount(), c.areas);
+    }
+
+    // Sixty boxes scattered over a large screen: no more areas than the
+    // limit, and every box inside one of them.
+    ScreenDamage many;
+    std::vector<SDL_Rect> boxes;
+    for (int i = 0; i < 60; ++i) boxes.push_back(SDL_Rect{(i * 733) % 3800, (i * 397) % 2100, 30, 30});
+    for (const SDL_Rect& box : boxes) many.add(box);
+    EXPECT_LE(many.areaCount(), ScreenDamage::kMaxAreas);
+    for (const SDL_Rect& box : boxes) {
+        bool inside = false;
+        for (size_t k = 0; k < many.areaCount() && !inside; ++k) {
+            SDL_Rect both;
+            inside = SDL_IntersectRect(&box, &many.area(k), &both) && SDL_RectEquals(&both, &box);
+        }
+        EXPECT_TRUE(inside) << box.x << ", " << box.y;
+    }
 }

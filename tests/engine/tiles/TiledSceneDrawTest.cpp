@@ -112,6 +112,84 @@ TEST_F(TiledSceneDraw, CachedPictureMatchesTheNaivePictureAfterEveryFrame) {
     }
 }
 
+TEST(TiledSceneDamage, HoldsEveryPixelThatChangesAndLeavesOutBlankTiles) {
+    // 32-pixel tiles on 640 x 192: maps mostly of a blank tile (number 3,
+    // wholly transparent) with opaque and translucent ones far apart,
+    // scrolled along x. After every frame each pixel that changed lies in
+    // an area the scene reported before the draw, and most frames report
+    // far less than the whole picture.
+    struct Case {
+        const char* name;
+        int vx;
+        bool animate;
+        int left = 0, top = 0, right = -1, bottom = -1;  // -1: the screen's size
+    };
+    const Case cases[] = {
+        {"left", -37, false},
+        {"right", 53, false},
+        {"left, three pixels a frame", -190, false},
+        {"left, an animated tile", -41, true},
+        {"right inside borders", 47, false, 41, 5, 590, 150},
+        {"left, borders off the tile grid", -33, true, 3, 0, 611, 171},
+    };
+    TileScreen screen(640, 192);
+    znSprite* solid = screen.tileSprite(0, 32, 32);
+    znSprite* faint = screen.tileSprite(1, 32, 32, 90);
+    znSprite* first = screen.tileSprite(2, 32, 32);
+    znSprite* second = screen.tileSprite(3, 32, 32, 200);
+    znSprite* blank = screen.tileSprite(4, 32, 32, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollableTiledScene scene;
+        scene.setRenderer(screen.renderer);
+        scene.reset();
+        scene.tiles.push_back(TileScreen::tile(solid));
+        scene.tiles.push_back(TileScreen::tile(faint));
+        scene.tiles.push_back(TileScreen::animatedTile(first));
+        scene.animatedTiles.push_back(scene.tiles.back().get());
+        scene.tiles.push_back(TileScreen::tile(blank));
+        scene.tileMaps.addMap(tiletest::map({{3, 3, 0, 3, 3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3, 3, 2, 3, 3}, {3, 3, 3, 3, 1, 3, 3, 3, 3, 3}}));
+        scene.tileMaps.addMap(tiletest::map({{3, 3, 3, 3, 3, 3, 3}, {3, 3, 3, 0, 3, 3, 3}, {3, 3, 3, 3, 3, 3, 3}}));
+        scene.tileMaps.setFirstStartingPoint();
+        scene.numberOfRepeats = 1;
+        scene.tileSize[0] = scene.tileSize[1] = 32;
+        scene.topLeft[0] = c.left;
+        scene.topLeft[1] = c.top;
+        if (c.right >= 0) scene.bottomRight[0] = c.right;
+        if (c.bottom >= 0) scene.bottomRight[1] = c.bottom;
+        scene.setVelocity(c.vx, 0);
+        int fineFrames = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            scene.draw();
+            const tiletest::Pixels before = screen.picture(scene);
+            scene.update(16 + frame % 2);
+            if (c.animate && frame % 4 == 1) {
+                auto& tile = static_cast<BasicObject&>(*scene.tiles[2]);
+                tile.setSprite(frame % 8 == 1 ? second : first, 0);
+                tile.props.raise(CHANGED);
+            }
+            ScreenDamage damage;
+            scene.collectDamage(damage);
+            scene.draw();
+            const tiletest::Pixels after = screen.picture(scene);
+            if (damage.all()) continue;
+            int64_t damaged = 0;
+            for (size_t k = 0; k < damage.areaCount(); ++k) damaged += int64_t{damage.area(k).w} * damage.area(k).h;
+            if (damaged > 0 && damaged < int64_t{screen.width} * screen.height / 2) ++fineFrames;
+            for (int y = 0; y < screen.height; ++y)
+                for (int x = 0; x < screen.width; ++x) {
+                    const size_t i = static_cast<size_t>(y * screen.width + x);
+                    if (before[i] == after[i]) continue;
+                    const SDL_Point pixel{x, y};
+                    bool covered = false;
+                    for (size_t k = 0; k < damage.areaCount() && !covered; ++k) covered = SDL_PointInRect(&pixel, &damage.area(k));
+                    ASSERT_TRUE(covered) << "frame " << frame << ": (" << x << ", " << y << ") changed outside the damage";
+                }
+        }
+        EXPECT_GT(fineFrames, 30) << "blank tiles were not left out";
+    }
+}
+
 TEST_F(TiledSceneDraw, PictureIsDrawnOnceThenOnlyChangedTilesAndStripsAreRedrawn) {
     // A tile whose look changes without its changed flag is not redrawn:
     // that shows which tiles a pass touched.

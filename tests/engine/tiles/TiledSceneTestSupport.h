@@ -88,7 +88,20 @@ public:
         SDL_SetRenderTarget(renderer, previous);
         return pixels;
     }
-    Pixels picture(const StaticTiledScene& scene) const { return readTexture(scene.pictureTexture()); }
+    // The scene's cached picture as it shows on the screen (a ring turned by
+    // scrolling unrolled), over a transparent screen, its pixels unblended.
+    Pixels picture(StaticTiledScene& scene) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, reference);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 128, 128, 128, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(scene.pictureTexture(), SDL_BLENDMODE_NONE);
+        scene.showPicture();
+        SDL_SetTextureBlendMode(scene.pictureTexture(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer, previous);
+        return readTexture(reference);
+    }
 
     // Every tile drawn once at its place: the bands of maps from the draw
     // origin, rows from the first visible one, as far as the limits and the

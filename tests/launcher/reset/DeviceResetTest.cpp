@@ -36,17 +36,18 @@ namespace {
 
 bool ignoreStart(const std::string&) { return true; }
 
-// The composed frame, as it goes to the window.
+// The composed frame: the screen texture, or the window's back buffer where
+// the frame is composed straight in the window (which keeps it).
 std::vector<uint32_t> screenPixels(MainLoop& loop) {
     SDL_Renderer* renderer = loop.renderer();
     SDL_Texture* screen = loop.screenTexture();
     int w = 0, h = 0;
-    if (!screen || SDL_QueryTexture(screen, nullptr, nullptr, &w, &h) != 0) return {};
+    if (screen ? SDL_QueryTexture(screen, nullptr, nullptr, &w, &h) != 0 : SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        return {};
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     SDL_Texture* saved = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, screen);
-    const SDL_Rect all{0, 0, w, h};
-    if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) pixels.clear();
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) pixels.clear();
     SDL_SetRenderTarget(renderer, saved);
     return pixels;
 }
