@@ -138,6 +138,13 @@ void INIParser::noteLineProblem(std::string_view, std::string_view line, ReturnC
                                            currentSection_.c_str()),
                         Severity::Error);
             sourceMap_->problems.back().section.clear();
+            {
+                std::string_view name = line.substr(line.find('[') + 1);
+                while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+                while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
+                    name.remove_suffix(1);
+                sourceMap_->problems.back().header.assign(name);
+            }
             return;
         case LineKind::NamelessHeader:
             noteProblem(line.data(), "section header has no name; the keys below it are ignored", Severity::Error);

@@ -343,8 +343,8 @@ TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
             "\xEF\xBB\xBF; a comment\n"
             "[Config]\n"
             "\tlanguage = ENG ; tab before, comment after\n"
-            "objectFiles = launcher/launcher.objects\n"
-            "stray words\n"                                    // 5: continues objectFiles: not malformed
+            "catchAllInput = no\n"
+            "stray words\n"                                    // 5: continues catchAllInput: not malformed
             "\n"
             "[title]\n"
             "this line has no key\n"                            // 8: continues nothing
@@ -362,8 +362,8 @@ TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
         tree.write("resources/launcher/menu_eng.scene", scene);
         const std::string all = reportOf(checkDataTree(tree.dir().string()));
         const char* expected[] = {
-            "resources/launcher/menu_eng.scene:4:15: error: [Config] objectFiles: file not found: "
-            "resources/launcher/launcher.objects\\x0Astray words",
+            "resources/launcher/menu_eng.scene:4:17: error: [Config] catchAllInput: Wrong value for bool: Config / "
+            "catchAllInput: no\\x0Astray words; the key keeps its default",
             "resources/launcher/menu_eng.scene:8:1: error: [title] line is neither a [section] header, key = value, nor the "
             "continuation of a value (a continuation follows a key line); it is ignored",
             "resources/launcher/menu_eng.scene:11:1: error: section header has no name; the keys below it are ignored",
