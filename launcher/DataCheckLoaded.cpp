@@ -23,7 +23,8 @@ void tell(std::vector<Told>& told, const DataPlace& place, ProblemSeverity sever
     t.problem = {dataFilePath(place.file), 0, 0, severity, place.section, place.key, message};
     t.readerName = place.file;
     t.quoted = quoted;
-    t.valueOffset = valueOffset;
+    // At the quoted piece, else where the value starts.
+    t.valueOffset = valueOffset == std::string::npos && quoted.empty() ? 0 : valueOffset;
     t.measured = severity == ProblemSeverity::Warning;
     told.push_back(std::move(t));
 }
@@ -44,8 +45,9 @@ std::string placementName(const ObjectBase& object) {
     return "[" + object.placedAt->section + "] in " + dataFilePath(object.placedAt->file);
 }
 
-// A label drawn on a button is centred on it: one wider or taller than the
-// button reaches past its edges.
+// A label drawn on a button is centred on it, and belongs within the
+// button's face: its hitbox when that lies within the picture (a button's
+// picture may have clear margins), else the whole picture.
 void checkLabelsOnButtons(const std::vector<ObjectScene*>& scenes, std::vector<Told>& told) {
     for (ObjectScene* scene : scenes) {
         for (ObjectBase* object : *scene->objects) {
@@ -55,14 +57,27 @@ void checkLabelsOnButtons(const std::vector<ObjectScene*>& scenes, std::vector<T
             const SDL_Rect& l = button->labelObject->destRect;
             // A button that draws nothing had its own problem told.
             if (b.w <= 0 || b.h <= 0 || l.w <= 0 || l.h <= 0) continue;
-            const bool wide = l.w > b.w;
-            const bool tall = l.h > b.h;
-            if (!wide && !tall) continue;
-            const char* how = wide && tall ? "wider and taller" : wide ? "wider" : "taller";
+            SDL_Rect area{0, 0, b.w, b.h};
+            const char* areaName = "the button it is on";
+            const Hitbox* face = button->activeHitbox();
+            if (face && button->sprite && button->sprite->srcRect.w == b.w && button->sprite->srcRect.h == b.h) {
+                const SDL_Rect f{static_cast<int>(std::lround(face->topLeft.x)), static_cast<int>(std::lround(face->topLeft.y)),
+                                 static_cast<int>(std::lround(face->bottomRight.x - face->topLeft.x)),
+                                 static_cast<int>(std::lround(face->bottomRight.y - face->topLeft.y))};
+                if (f.w > 0 && f.h > 0 && f.x >= 0 && f.y >= 0 && f.x + f.w <= b.w && f.y + f.h <= b.h) {
+                    area = f;
+                    areaName = "the face (the hitbox) of the button it is on";
+                }
+            }
+            // Where the button draws it: each half an integer division.
+            const SDL_Rect at{b.w / 2 - l.w / 2, b.h / 2 - l.h / 2, l.w, l.h};
+            if (at.x >= area.x && at.y >= area.y && at.x + at.w <= area.x + area.w && at.y + at.h <= area.y + area.h) continue;
+            const bool wide = l.w > area.w;
+            const bool tall = l.h > area.h;
+            const char* how = wide && tall ? "wider and taller than" : wide ? "wider than" : tall ? "taller than" : "off the centre of";
             tell(told, button->labelObject->origin->withKey("label"), ProblemSeverity::Warning,
-                 formatString("the label is %d x %d px, %s than the button it is on (%d x %d px, %s); it reaches past "
-                              "the button's edges",
-                              l.w, l.h, how, b.w, b.h, placementName(*button).c_str()));
+                 formatString("the label is %d x %d px, %s %s (%d x %d px, %s); it reaches past its edges", l.w, l.h, how,
+                              areaName, area.w, area.h, placementName(*button).c_str()));
         }
     }
 }
@@ -122,10 +137,35 @@ void checkLabelGlyphs(const IniKeyUsage& usage, std::vector<Told>& told) {
     }
 }
 
+// What the player sees of a rectangle on the screen: empty when all of
+// it, else how it stands off the screen.
+struct OffScreen {
+    bool wholly = false;
+    std::string edges;  // "right edge by 12 px", ...
+    bool any() const { return wholly || !edges.empty(); }
+};
+
+OffScreen offScreen(const SDL_Rect& r, int width, int height) {
+    OffScreen out;
+    if (r.x >= width || r.y >= height || r.x + r.w <= 0 || r.y + r.h <= 0) {
+        out.wholly = true;
+        return out;
+    }
+    const auto edge = [&](int by, const char* name) {
+        if (by > 0) out.edges += formatString("%s%s edge by %d px", out.edges.empty() ? "" : " and the ", name, by);
+    };
+    edge(-r.x, "left");
+    edge(-r.y, "top");
+    edge(r.x + r.w - width, "right");
+    edge(r.y + r.h - height, "bottom");
+    return out;
+}
+
 // Objects at rest (a sliding scene's end, the drawer's offset added) that
 // stand wholly or partly off the logical screen. An object larger than
 // the screen is cut whatever its place, which is not told; one that moves
-// may be meant to come in.
+// may be meant to come in. When the object would be on the screen without
+// the scene's offset, the offset is what put it off.
 void checkPlacementsOnScreen(const std::vector<ObjectScene*>& scenes, std::vector<Told>& told) {
     MainConfig* config = MainConfig::getInstance();
     if (!config) return;
@@ -141,29 +181,25 @@ void checkPlacementsOnScreen(const std::vector<ObjectScene*>& scenes, std::vecto
             if (!object->placedAt || !object->props.isSet(VISIBLE)) continue;
             if (auto* movable = dynamic_cast<Object*>(object); movable && (movable->velocity.x != 0.0f || movable->velocity.y != 0.0f))
                 continue;
-            SDL_Rect r = object->destRect;
-            if (r.w <= 0 || r.h <= 0) continue;
+            const SDL_Rect placed = object->destRect;
+            if (placed.w <= 0 || placed.h <= 0) continue;
+            SDL_Rect r = placed;
             r.x += offset[0];
             r.y += offset[1];
+            const OffScreen off = offScreen(r, width, height);
+            if (!off.any() || (!off.wholly && (r.w > width || r.h > height))) continue;
             const std::string where =
                 formatString("at rest it covers %d, %d to %d, %d; the screen is %d x %d", r.x, r.y, r.x + r.w, r.y + r.h, width, height);
-            if (r.x >= width || r.y >= height || r.x + r.w <= 0 || r.y + r.h <= 0) {
-                tell(told, *object->placedAt, ProblemSeverity::Warning,
-                     "the object lies wholly outside the screen (" + where + "); the player never sees it");
-                continue;
-            }
-            if (r.w > width || r.h > height) continue;
-            std::string edges;
-            const auto edge = [&](int by, const char* name) {
-                if (by > 0) edges += formatString("%s%s edge by %d px", edges.empty() ? "" : " and the ", name, by);
-            };
-            edge(-r.x, "left");
-            edge(-r.y, "top");
-            edge(r.x + r.w - width, "right");
-            edge(r.y + r.h - height, "bottom");
-            if (edges.empty()) continue;
-            tell(told, *object->placedAt, ProblemSeverity::Warning,
-                 "the object reaches past the screen's " + edges + " (" + where + "); the player sees it cut");
+            const bool byOffset = (offset[0] != 0 || offset[1] != 0) && !offScreen(placed, width, height).any();
+            const DataPlace at = byOffset ? DataPlace{object->placedAt->file, "Config", "positionOffset"} : *object->placedAt;
+            const std::string what =
+                byOffset ? formatString("with the scene's offset (%d, %d), [%s]", offset[0], offset[1], object->placedAt->section.c_str())
+                         : std::string("the object");
+            if (off.wholly)
+                tell(told, at, ProblemSeverity::Warning, what + " lies wholly outside the screen (" + where + "); the player never sees it");
+            else
+                tell(told, at, ProblemSeverity::Warning,
+                     what + " reaches past the screen's " + off.edges + " (" + where + "); the player sees it cut");
         }
     }
 }
@@ -218,9 +254,7 @@ void checkCollisionGroups(std::vector<Told>& told) {
         for (const znCharStr& listed : group.collidesWith) {
             if (processor->hasGroup(listed) || !listed.c_str()) continue;
             tell(told, prototype->second->origin->withKey("collidesWith"), ProblemSeverity::Error,
-                 std::string("no object is in collision group ") + listed.c_str() +
-                     " (an object's group is its collisionGroupID, or else its name); the name is ignored",
-                 listed.c_str());
+                 std::string("no colliding object is in group ") + listed.c_str() + "; the name is ignored", listed.c_str());
         }
     }
 }
