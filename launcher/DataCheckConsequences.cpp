@@ -370,7 +370,9 @@ void dropConsequences(const IniKeyUsage& usage, std::vector<Told>& told, std::ve
         const DataProblem& p = t.problem;
         const bool error = p.severity == ProblemSeverity::Error;
         if (misnamedFiles.count(p.file)) continue;
-        if (t.measured && brokenSections.count({p.file, p.section})) continue;
+        if (t.measured && (brokenSections.count({p.file, p.section}) ||
+                           brokenSections.count({dataFilePath(t.measuredAgainst.file), t.measuredAgainst.section})))
+            continue;
         // A section written twice is read twice; the parser told it.
         if (isRepeatedDefinition(p.message) && repeatedSections.count({p.file, p.section})) continue;
         if (followsFromDefinition(referenceOf(t, usage), p.file)) continue;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataPlace.h"
 #include "engine/data/INIReader.h"
 #include "launcher/DataCheckMessages.h"
 #include "launcher/DataProblem.h"
@@ -29,6 +30,9 @@ struct Told {
     // Found by measuring what the engine built (a label's size): a thing
     // whose definition went wrong is not measured.
     bool measured = false;
+    // What it was measured against (a label's button): that going wrong
+    // makes the measure meaningless too.
+    DataPlace measuredAgainst = {};
 };
 
 // The path a data author finds the file at, from the folder being checked.

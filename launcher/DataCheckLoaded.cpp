@@ -74,10 +74,11 @@ void checkLabelsOnButtons(const std::vector<ObjectScene*>& scenes, std::vector<T
             if (at.x >= area.x && at.y >= area.y && at.x + at.w <= area.x + area.w && at.y + at.h <= area.y + area.h) continue;
             const bool wide = l.w > area.w;
             const bool tall = l.h > area.h;
-            const char* how = wide && tall ? "wider and taller than" : wide ? "wider than" : tall ? "taller than" : "off the centre of";
+            const char* how = wide && tall ? "wider and taller than" : wide ? "wider than" : tall ? "taller than" : "partly off";
             tell(told, button->labelObject->origin->withKey("label"), ProblemSeverity::Warning,
                  formatString("the label is %d x %d px, %s %s (%d x %d px, %s); it reaches past its edges", l.w, l.h, how,
                               areaName, area.w, area.h, placementName(*button).c_str()));
+            if (button->placedAt) told.back().measuredAgainst = *button->placedAt;
         }
     }
 }
