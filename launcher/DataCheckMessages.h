@@ -27,6 +27,11 @@ struct MessageRule {
     // Follows from a problem at this key of the same file (tile numbers
     // shifted by a bad entry of "tileSprites").
     const char* afterKey = nullptr;
+    // The engine's own words for what it does instead, matched at the
+    // message's end, and the same in the line's form ("; ..."; "$1" is
+    // the first group).
+    const char* rewriteFrom = nullptr;
+    const char* rewriteTo = nullptr;
 };
 
 // The rule for a message (the log line's text after its origin), read at

@@ -88,7 +88,7 @@ void INIParser::noteSectionHeader(std::string_view name, const char* at) {
         repeatedHeaderProblem_ = sourceMap_->problems.size();
         const std::string section(name);
         noteProblem(at,
-                    formatString("section [%s] is written again (first at line %u): its keys join the first "
+                    formatString("section [%s] is written again (first at line %u); its keys join the first "
                                  "block's, and a key given in both keeps its first value",
                                  section.c_str(), static_cast<unsigned>(headers.front().line)),
                     IniSourceMap::Severity::Warning);

@@ -1,6 +1,6 @@
 // One mistake, one line: every data file of the bundled tree is edited in
 // many ways, one edit at a time, and the check must then print exactly one
-// problem, at the line of the edit. The edits come from the file itself and
+// problem, at the line of the edit, saying what the engine does instead. The edits come from the file itself and
 // from the reference page's syntax column (docs/data-files.md), so a key
 // documented later gets its cases without a change here: bad numbers,
 // booleans and colours, wrong counts, unknown names and types, missing
@@ -46,6 +46,7 @@ std::string kindOf(const std::string& relative, const std::string& text) {
 struct DocumentedKey {
     std::string syntax;
     std::string byDefault;
+    std::string allowed;
 };
 
 // kind, section ("*" for the others), key -> the reference's row.
@@ -99,7 +100,8 @@ const Reference& reference() {
                 pieces.push_back(rest);
                 if (pieces.size() == names.size()) syntaxes = pieces;
             }
-            for (size_t i = 0; i < names.size(); ++i) out[{kind, section, names[i]}] = {syntaxes[i], row[2]};
+            for (size_t i = 0; i < names.size(); ++i)
+                out[{kind, section, names[i]}] = {syntaxes[i], row[2], row.size() > 3 ? row[3] : std::string()};
         }
         return out;
     }();
@@ -316,6 +318,25 @@ std::vector<std::pair<std::string, std::string>> badValues(const std::string& sy
     return out;
 }
 
+// Numbers just outside the range the reference allows ("1 to 200",
+// "above 0", "0 or more", "at least 1, 1"), for number and pair keys.
+std::vector<std::pair<std::string, std::string>> outOfRange(const std::string& syntax, const std::string& allowed) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const bool pair = startsWith(syntax, "pair");
+    if (!pair && !startsWith(syntax, "integer") && !startsWith(syntax, "real")) return out;
+    const auto value = [&](long n) { return pair ? std::to_string(n) + ", 5" : std::to_string(n); };
+    std::smatch m;
+    if (std::regex_search(allowed, m, std::regex(R"((-?\d+) to (-?\d+))"))) {
+        out.push_back({value(std::stol(m[1]) - 1), "a number below its range"});
+        out.push_back({value(std::stol(m[2]) + 1), "a number above its range"});
+    } else if (allowed.find("above 0") != std::string::npos || allowed.find("at least 1") != std::string::npos) {
+        out.push_back({value(0), "a number not above 0"});
+    } else if (std::regex_search(allowed, m, std::regex(R"((-?\d+)(?: \([^)]*\))? or more)"))) {
+        out.push_back({value(std::stol(m[1]) - 1), "a number below its range"});
+    }
+    return out;
+}
+
 // Every mistake the file can be given.
 std::vector<Mistake> mistakesOf(const std::string& relative, const std::string& text) {
     const std::string kind = kindOf(relative, text);
@@ -349,7 +370,9 @@ std::vector<Mistake> mistakesOf(const std::string& relative, const std::string& 
         const DocumentedKey* row = documented(kind, line.section, line.key);
         if (!row) continue;
         const std::string where = "[" + line.section + "] " + line.key;
-        for (const auto& [value, what] : badValues(row->syntax, line.value))
+        std::vector<std::pair<std::string, std::string>> values = badValues(row->syntax, line.value);
+        for (const auto& range : outOfRange(row->syntax, row->allowed)) values.push_back(range);
+        for (const auto& [value, what] : values)
             out.push_back({what + " at " + where + " (" + value + ")", edited(lines, line.number, withValue(line, value), false),
                            line.number});
         if (startsWith(row->byDefault, "required") && row->byDefault.find(" in ") == std::string::npos &&
@@ -452,6 +475,12 @@ TEST_P(OneMistake, GivesOneLineAtItsPlace) {
         const bool placed = one && result.problems[0].file == file && result.problems[0].line == mistake.line;
         EXPECT_TRUE(one && placed) << mistake.what << ": expected one line at " << file << ":" << mistake.line << ", got\n"
                                    << report.str();
+        // Every line says what is wrong, then what the engine does instead.
+        for (const DataProblem& p : result.problems) {
+            const size_t cut = p.message.find("; ");
+            EXPECT_TRUE(cut != std::string::npos && cut > 0 && cut + 2 < p.message.size())
+                << mistake.what << ": no consequence in: " << describeProblem(p);
+        }
     }
     tree.write(file, original);
 }

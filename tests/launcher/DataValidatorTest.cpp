@@ -146,7 +146,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "above 0: -380, 54; the image's own size is used"},
         {"resources/launcher/buttons.sprites", "topLeft = 0, 108", "topLeft = 0, 1108",
          "resources/launcher/buttons.sprites:17:1: error: [menuButtonPressed] topLeft: Sprite rectangle 0, "
-         "1108, 380 x 54 reaches outside its image (380 x 162)"},
+         "1108, 380 x 54 reaches outside its image (380 x 162); only the part inside the image is drawn"},
         {"resources/launcher/buttons.sprites", "hitbox = menuButtonFace", "hitbox = menuButtonFac",
          "resources/launcher/buttons.sprites:9:1: error: [menuButtonRest] hitbox: No Hitbox found with name: "
          "menuButtonFac; the sprite has no hitbox: the pointer and collisions miss it"},
@@ -160,8 +160,8 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/buttons.anims:12:11: error: [menuButtonOver] sprites: Sprite can't be found: "
          "menuButtonHovr; the animation is not made"},
         {"resources/launcher/launcher.fonts", "size = 22", "size = 0",
-         "resources/launcher/launcher.fonts:4:1: error: [menuFont] size: Font size out of range (1 to 512): "
-         "0, keeping 10"},
+         "resources/launcher/launcher.fonts:4:8: error: [menuFont] size: Font size out of range (1 to 512): "
+         "0; 10 is used"},
         {"resources/launcher/launcher.fonts", "OpenSans-Semibold.ttf\nsize = 22", "OpenSans-Semibol.ttf\nsize = 22",
          "resources/launcher/launcher.fonts:3:12: error: [menuFont] filename: file not found: "
          "resources/fonts/OpenSans-Semibol.ttf; its texts are not drawn"},
