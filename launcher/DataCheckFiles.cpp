@@ -47,11 +47,28 @@ bool fontSignature(const std::string& b) {
     return (b.size() >= 4 && b.compare(0, 4, std::string("\0\1\0\0", 4)) == 0) || startsWith(b, "OTTO") || startsWith(b, "true") || startsWith(b, "ttcf");
 }
 
-std::string firstBytes(const std::string& path) {
+bool soundSignature(const std::string& b) {
+    return (startsWith(b, "RIFF") && startsWith(b, "WAVE", 8)) || startsWith(b, "OggS") || startsWith(b, "fLaC") ||
+           startsWith(b, "ID3") || startsWith(b, "MThd");
+}
+
+std::string firstBytes(const std::string& path, size_t most = 16) {
     std::ifstream in(path, std::ios::binary);
-    char buffer[16] = {};
-    in.read(buffer, sizeof buffer);
-    return std::string(buffer, static_cast<size_t>(in.gcount()));
+    std::string buffer(most, '\0');
+    in.read(buffer.data(), static_cast<std::streamsize>(most));
+    buffer.resize(static_cast<size_t>(in.gcount()));
+    return buffer;
+}
+
+// What a file named as a data file is instead, when its bytes say so:
+// a picture, a font, a sound, or no text at all.
+const char* notDataFile(const std::string& path) {
+    const std::string bytes = firstBytes(path, 512);
+    if (pictureSignature(bytes)) return "a picture file";
+    if (fontSignature(bytes)) return "a TrueType font file";
+    if (soundSignature(bytes)) return "a sound file";
+    if (bytes.find('\0') != std::string::npos) return "no text file";
+    return nullptr;
 }
 
 // The entries of a key's value: one file, or a comma list of them.
@@ -106,7 +123,10 @@ std::string fileTrouble(const std::string& path, NamedFileKind kind) {
     if (!fs::is_regular_file(status)) return path + " is not a plain file";
     const uintmax_t size = fs::file_size(path, ec);
     if (!ec && size == 0) return path + " is empty (0 bytes), not " + kindName(kind);
-    if (kind == NamedFileKind::Data) return {};
+    if (kind == NamedFileKind::Data) {
+        if (const char* other = notDataFile(path)) return path + " is " + other + ", not a data file";
+        return {};
+    }
     const std::string bytes = firstBytes(path);
     const bool known = kind == NamedFileKind::Picture ? pictureSignature(bytes)
                        : kind == NamedFileKind::Font  ? fontSignature(bytes)
@@ -142,7 +162,8 @@ std::string explainFileMessage(const std::string& message, const char* consequen
     return {};
 }
 
-void checkNamedFiles(const IniKeyUsage& usage, const NamedFileReport& report) {
+std::set<std::string> checkNamedFiles(const IniKeyUsage& usage, const NamedFileReport& report) {
+    std::set<std::string> notData;
     for (const auto& [name, file] : usage.files) {
         for (const FileKey& fileKey : kFileKeys) {
             if (file.kind != fileKey.fileKind) continue;
@@ -157,9 +178,13 @@ void checkNamedFiles(const IniKeyUsage& usage, const NamedFileReport& report) {
                                                  .lexically_normal()
                                                  .generic_string();
                     const std::string trouble = fileTrouble(path, fileKey.kind);
-                    if (!trouble.empty()) report(name, section, fileKey.key, trouble + "; " + fileKey.consequence, entry);
+                    if (trouble.empty()) continue;
+                    report(name, section, fileKey.key, trouble + "; " + fileKey.consequence, entry);
+                    if (fileKey.kind == NamedFileKind::Data && fs::is_regular_file(path) && notDataFile(path))
+                        notData.insert(path);
                 }
             }
         }
     }
+    return notData;
 }

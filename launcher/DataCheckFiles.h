@@ -4,6 +4,7 @@
 // the only way a file is wrong: it may be a folder, empty, or of another
 // kind, and a data author needs to know which.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/data/INIReader.h"
@@ -24,7 +25,9 @@ std::string explainFileMessage(const std::string& message, const char* consequen
 // file is wrong for what it must be, including files the engine opens only
 // later (a sound played on a click, the system font). `report` gets the
 // reader's file name, section, key, message and the entry as written.
+// Returns the files named as data files that are none (a picture, say):
+// what the engine made of their bytes follows from the key that named them.
 using NamedFileReport = std::function<void(const std::string& readerName, const std::string& section,
                                            const std::string& key, const std::string& message,
                                            const std::string& entry)>;
-void checkNamedFiles(const IniKeyUsage& usage, const NamedFileReport& report);
+std::set<std::string> checkNamedFiles(const IniKeyUsage& usage, const NamedFileReport& report);

@@ -21,6 +21,17 @@ struct MessageRule {
     // A lookup's own word for a name it did not find: the caller that
     // asked usually says more, and its message then stands in its place.
     bool generic = false;
+    // Follows from any other problem, of any file (what a scene that did
+    // not load leaves behind): told only when nothing else is.
+    bool anyFollowUp = false;
+    // Follows from a problem at this key of the same file (tile numbers
+    // shifted by a bad entry of "tileSprites").
+    const char* afterKey = nullptr;
+    // The engine's own words for what it does instead, matched at the
+    // message's end, and the same in the line's form ("; ..."; "$1" is
+    // the first group).
+    const char* rewriteFrom = nullptr;
+    const char* rewriteTo = nullptr;
 };
 
 // The rule for a message (the log line's text after its origin), read at

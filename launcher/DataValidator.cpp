@@ -13,10 +13,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
 #include "engine/data/DataKeys.h"
+#include "engine/data/FileLoaderBase.h"
 #include "engine/data/INIReader.h"
 #include "engine/data/LoadedFiles.h"
 #include "engine/objects/MenuButton.h"
+#include "launcher/DataCheckConsequences.h"
 #include "launcher/DataCheckFiles.h"
+#include "launcher/DataCheckLoaded.h"
 #include "launcher/DataCheckMessages.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
@@ -24,26 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path a data author finds the file at, from the folder being checked.
-std::string resourcePath(const std::string& readerName) {
-    if (readerName.empty()) return {};
-    return fs::path(INIReader::resolvePath(readerName)).lexically_normal().generic_string();
-}
+std::string resourcePath(const std::string& readerName) { return dataFilePath(readerName); }
 
 // The text after "<prefix><origin>: ", which is what a data author needs.
 std::string messageOf(const std::string& line) {
     const size_t colon = line.find(": ");
     return colon == std::string::npos ? line : line.substr(colon + 2);
 }
-
-// A problem as the engine told it, before it is placed at its line.
-struct Told {
-    DataProblem problem;
-    std::string readerName;  // the file as the data names it
-    std::string quoted;      // the message's last field, looked for in the value
-    const MessageRule* rule = nullptr;
-    bool located = false;  // placed at the quoted piece, not only at the key
-};
 
 // What goes wrong with a whole file or section after one of its values was
 // found wrong is that value's consequence; a missing section is told once,
@@ -60,6 +50,33 @@ bool followsEarlier(const std::vector<Told>& told, const DataProblem& problem) {
         if (e.key == problem.key && e.message == problem.message) return true;
     }
     return false;
+}
+
+// Messages that come without a place, or with only their file's, that the
+// data says where they belong: the window icon's, and a section the file
+// lists by name (as an act its scenes) but does not have.
+void placeByContent(const IniKeyUsage& usage, const std::string& message, DataPlace& where) {
+    if (message.rfind("Couldn't load the window icon ", 0) == 0) {
+        where = DataPlace{"config/main.config", "BaseConfig", "Window Icon"};
+        return;
+    }
+    const bool namesSection = message.rfind("section not found: ", 0) == 0 ||
+                              message.rfind("scene listed in orderOfScenes not found: ", 0) == 0;
+    if (!namesSection || !where.key.empty() || where.section.empty()) return;
+    const auto file = usage.files.find(where.file);
+    if (file == usage.files.end() || file->second.source.findHeader(where.section)) return;
+    for (const auto& [section, keys] : file->second.document) {
+        for (const auto& [key, value] : keys) {
+            std::vector<std::string> pieces;
+            INIReader::splitString(value, pieces, ',');
+            for (const std::string& piece : pieces) {
+                if (piece != where.section) continue;
+                where.section = section;
+                where.key = key;
+                return;
+            }
+        }
+    }
 }
 
 // The acts that act-change buttons name load on top of the starting act,
@@ -118,7 +135,7 @@ bool place(Told& told, const IniKeyUsage::File* file, int occurrence) {
             p.line = static_cast<int>(key->at.line);
             p.column = static_cast<int>(key->at.column);
             const std::string& value = file->document.at(p.section).at(p.key);
-            size_t at = findPiece(value, told.quoted, occurrence);
+            size_t at = told.valueOffset < value.size() ? told.valueOffset : findPiece(value, told.quoted, occurrence);
             // A path the engine made from the value: the value wrote it
             // without the folder.
             if (at == std::string::npos && told.quoted.rfind("resources/", 0) == 0)
@@ -252,6 +269,10 @@ std::map<std::string, std::vector<RenamedSection>> findRenamedSections(const Ini
                 if (written.empty()) continue;
                 std::vector<std::string> asked;
                 for (const auto& entry : keys) {
+                    // Keys gone astray below a header the parser could not
+                    // take follow from that header.
+                    const IniSourceMap::Key* at = file.source.findKey(written, entry.first);
+                    if (at && at->misplaced) continue;
                     // Only keys of that section alone tell it: keys that any
                     // section takes (a map's) do not.
                     const bool ownKey = !isDataKey(file.kind, std::string("\x01"), entry.first);
@@ -308,6 +329,7 @@ DataCheckResult checkDataTree(const std::string& folder) {
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 
     std::vector<Told> told;
+    std::vector<Told> loaded;  // what measuring the loaded data found
     std::set<std::string> refusedObjects;
     IniKeyUsage usage;
     // The names a refused "MakeTiles" section would have defined are known
@@ -333,8 +355,9 @@ DataCheckResult checkDataTree(const std::string& folder) {
         uint64_t readStamp = 0;
         const DataPlace* current = currentDataPlace(&scopeStamp);
         const DataPlace& read = INIReader::lastReadPlace(&readStamp);
-        const DataPlace& where = current && scopeStamp > readStamp ? *current : read;
+        DataPlace where = current && scopeStamp > readStamp ? *current : read;
         if (drawing && loadingProblems > 0 && where.key.empty()) return;
+        placeByContent(usage, message, where);
         const MessageRule* rule = ruleForMessage(message, where.key);
         if (rule && rule->ignored) return;
         Told t;
@@ -366,6 +389,7 @@ DataCheckResult checkDataTree(const std::string& folder) {
     });
     MenuButton::namedActs().clear();
     INIReader::setKeyUsage(&usage);
+    FileLoaderBase::setListsGoOnAfterFailure(true);
     {
         TGLAUNCHER_MainLoop loop;
         if (MainConfig* config = MainConfig::getInstance(); config && config->getStartingAct().empty() &&
@@ -382,35 +406,40 @@ DataCheckResult checkDataTree(const std::string& folder) {
         // is drawn once.
         loop.drawFrame();
         loop.updateLogic(16);
+        checkLoadedData(usage, loaded);
     }
     setLogObserver(nullptr);
     INIReader::setKeyUsage(nullptr);
+    FileLoaderBase::setListsGoOnAfterFailure(false);
     SDL_LogSetOutputFunction(previousOutput, previousData);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 
     std::vector<Told> checked;
-    checkNamedFiles(usage, [&](const std::string& readerName, const std::string& section, const std::string& key,
-                               const std::string& message, const std::string& quoted) {
-        checked.push_back({{resourcePath(readerName), 0, 0, ProblemSeverity::Error, section, key, message}, readerName, quoted});
-    });
+    std::set<std::string> misnamedFiles =
+        checkNamedFiles(usage, [&](const std::string& readerName, const std::string& section, const std::string& key,
+                                   const std::string& message, const std::string& quoted) {
+            checked.push_back({{resourcePath(readerName), 0, 0, ProblemSeverity::Error, section, key, message}, readerName, quoted});
+        });
+    std::map<std::string, std::string> trueKinds;
+    checkFileKinds(usage, checked, misnamedFiles, trueKinds);
     reportUnreadData(usage, told);
     told.insert(told.begin(), checked.begin(), checked.end());
+    told.insert(told.end(), loaded.begin(), loaded.end());
 
     std::vector<DataProblem>& problems = result.problems;
     addParserProblems(usage, problems);
-    // Lines the parser could not take are told once: what the engine then
-    // found wrong at the same line follows from them.
-    std::set<std::pair<std::string, int>> parserLines;
-    std::set<std::pair<std::string, std::string>> repeatedSections;  // read twice, as the parser told
-    for (const DataProblem& p : problems) {
-        parserLines.insert({p.file, p.line});
-        if (p.message.find("is written again") != std::string::npos) repeatedSections.insert({p.file, p.section});
-    }
     // A section written under a mistaken name is one mistake, told at its
     // header: what the engine then missed in the wanted section, and what it
     // found wrong reading the written one as something else, follow from it.
     const auto renamed = findRenamedSections(usage);
+    std::set<std::pair<std::string, std::string>> renameTold;
+    const auto renameMessage = [](const RenamedSection& r) {
+        std::string keys;
+        for (const std::string& key : r.keys) keys += (keys.empty() ? "" : ", ") + key;
+        return "the engine reads [" + r.wanted + "] and finds no such section, but the keys written here (" + keys +
+               ") belong there; they are ignored (is this header meant to be [" + r.wanted + "]?)";
+    };
     for (auto it = told.begin(); it != told.end();) {
         const auto file = renamed.find(it->readerName);
         bool drop = false;
@@ -420,20 +449,31 @@ DataCheckResult checkDataTree(const std::string& folder) {
                 // object files) are not read either.
                 if (it->problem.section != r.wanted) drop = true;
                 if (it->problem.section != r.wanted) continue;
-                if (it->problem.message.rfind("section not found: ", 0) == 0) {
-                    std::string keys;
-                    for (const std::string& key : r.keys) keys += (keys.empty() ? "" : ", ") + key;
+                if (it->problem.message.rfind("section not found: ", 0) == 0 &&
+                    renameTold.insert({it->readerName, r.wanted}).second) {
                     it->problem.section = r.written;
                     it->problem.key.clear();
-                    it->problem.message = "the engine reads [" + r.wanted + "] and finds no such section, but the keys written here (" +
-                                          keys + ") belong there; they are ignored (is this header meant to be [" +
-                                          r.wanted + "]?)";
+                    it->problem.message = renameMessage(r);
                 } else {
                     drop = true;
                 }
             }
         }
         it = drop ? told.erase(it) : it + 1;
+    }
+    // A section the engine looks for only when it is there is missed quietly.
+    for (const auto& [name, sections] : renamed)
+        for (const RenamedSection& r : sections)
+            if (renameTold.insert({name, r.wanted}).second)
+                told.push_back({{resourcePath(name), 0, 0, ProblemSeverity::Error, r.written, "", renameMessage(r)}, name, ""});
+    dropConsequences(usage, told, problems, misnamedFiles, trueKinds);
+    // Lines the parser could not take are told once: what the engine then
+    // found wrong at the same line follows from them.
+    std::set<std::pair<std::string, int>> parserLines;
+    std::set<std::pair<std::string, std::string>> repeatedSections;  // read twice, as the parser told
+    for (const DataProblem& p : problems) {
+        parserLines.insert({p.file, p.line});
+        if (p.message.find("is written again") != std::string::npos) repeatedSections.insert({p.file, p.section});
     }
     // Keys the engine never read in a section it refused are that
     // refusal's consequence.
@@ -445,6 +485,8 @@ DataCheckResult checkDataTree(const std::string& folder) {
     std::set<std::string> filesWithErrors;
     for (const Told& t : told)
         if (t.problem.severity == ProblemSeverity::Error) filesWithErrors.insert(t.problem.file);
+    for (const DataProblem& p : problems)
+        if (p.severity == ProblemSeverity::Error) filesWithErrors.insert(p.file);
     struct AtKey {
         size_t index;
         std::vector<int> pieces;  // columns of the pieces told there; empty: the key as a whole

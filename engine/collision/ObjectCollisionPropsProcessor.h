@@ -37,8 +37,12 @@ public:
     void publishObjectCollisionProps();
 
     const std::map<znCharStr, CollisionProps>& finalProps() const { return finalProps_; }
+    // Each object's group and the groups it collides with, by object name.
+    const std::map<znCharStr, ObjectGroup>& objectGroups() const { return objectGroups_; }
     // The group's bit, or 0 for an unknown group.
     uint32_t groupId(const znCharStr& groupName) const;
+    // Some object is in the group (whether or not it got a bit).
+    bool hasGroup(const znCharStr& groupName) const { return groupIds_.count(groupName) > 0; }
 
 private:
     static ObjectCollisionPropsProcessor* instance_;

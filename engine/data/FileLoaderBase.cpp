@@ -8,6 +8,7 @@
 namespace {
 constexpr const char kCommandPrefix[] = "command:";
 constexpr size_t kCommandPrefixLength = sizeof(kCommandPrefix) - 1;
+bool listsGoOnAfterFailure = false;
 
 std::string_view afterCommandPrefix(const std::string& sectionName) {
     const std::string_view name(sectionName);
@@ -32,16 +33,20 @@ ReturnCode FileLoaderBase::loadFileList(const std::string& key, FileLoaderBase& 
     if (reader->selectedSectionValid() != 0) return rc::OK;
     std::vector<std::string> fileNames;
     if (reader->getStringList(key, fileNames, 0, ',') != 0) return rc::OK;
+    ReturnCode failed = rc::OK;
     for (const std::string& fileName : fileNames) {
         const ReturnCode result = target.processFile(fileName);
         if (result != 0) {
             logMessage(LOG_ERROR, "FileLoaderBase::loadFileList", "Something wrong, loading interrupted. File: %s",
                        fileName.c_str());
-            return result;
+            if (!listsGoOnAfterFailure) return result;
+            if (failed == rc::OK) failed = result;
         }
     }
-    return rc::OK;
+    return failed;
 }
+
+void FileLoaderBase::setListsGoOnAfterFailure(bool goOn) { listsGoOnAfterFailure = goOn; }
 
 void FileLoaderBase::splitAncestorName() {
     const size_t at = sectionName.find('@');

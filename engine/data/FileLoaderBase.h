@@ -27,6 +27,11 @@ public:
     // and lets target process each in order; stops at the first failure.
     // An invalid selection or an absent key loads nothing and returns 0.
     virtual ReturnCode loadFileList(const std::string& key, FileLoaderBase& target);
+    // A data check tells a failed entry once, at the list; the files after
+    // it are then loaded all the same, so that what they define is there
+    // (its users are not told as further mistakes) and their own mistakes
+    // are found in the same run. The failure is still logged and returned.
+    static void setListsGoOnAfterFailure(bool goOn);
 
     // "command:Name argument": the text after "command:" up to its first
     // space, left-trimmed (empty when a space follows "command:" at once).

@@ -88,7 +88,7 @@ void INIParser::noteSectionHeader(std::string_view name, const char* at) {
         repeatedHeaderProblem_ = sourceMap_->problems.size();
         const std::string section(name);
         noteProblem(at,
-                    formatString("section [%s] is written again (first at line %u): its keys join the first "
+                    formatString("section [%s] is written again (first at line %u); its keys join the first "
                                  "block's, and a key given in both keeps its first value",
                                  section.c_str(), static_cast<unsigned>(headers.front().line)),
                     IniSourceMap::Severity::Warning);
@@ -138,6 +138,13 @@ void INIParser::noteLineProblem(std::string_view, std::string_view line, ReturnC
                                            currentSection_.c_str()),
                         Severity::Error);
             sourceMap_->problems.back().section.clear();
+            {
+                std::string_view name = line.substr(line.find('[') + 1);
+                while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+                while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
+                    name.remove_suffix(1);
+                sourceMap_->problems.back().header.assign(name);
+            }
             return;
         case LineKind::NamelessHeader:
             noteProblem(line.data(), "section header has no name; the keys below it are ignored", Severity::Error);

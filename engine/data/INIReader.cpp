@@ -98,6 +98,14 @@ void INIReader::recordUsage() {
     }
 }
 
+void INIReader::setKind(const char* kind) {
+    kind_ = kind ? kind : "";
+    if (!keyUsage || kind_.empty() || (status_ != rc::OK && status_ != rc::ALREADY_LOADED)) return;
+    IniKeyUsage::File& file = keyUsage->files[fileName_];
+    if (file.kind.empty() && status_ == rc::OK) file.kind = kind_;
+    file.requestedAs.emplace(kind_, namedAt_);
+}
+
 void INIReader::noteKeyUsed(const std::string& key) const {
     // A key asked for in a missing section is noted there too: a check
     // can then tell which section of the file was meant to hold it.
@@ -111,6 +119,11 @@ void INIReader::noteKeyUsed(const std::string& key) const {
 
 INIReader::INIReader(const std::string& fileName, int loadOnce) : fileName_(fileName) {
     const std::string path = resolvePath(fileName);
+    if (keyUsage) {
+        uint64_t scopeStamp = 0;
+        const DataPlace* scope = currentDataPlace(&scopeStamp);
+        namedAt_ = scope && scopeStamp > lastStamp ? *scope : lastPlace;
+    }
     if (loadOnce == 1) {
         if (LoadedFiles* loaded = LoadedFiles::getInstance()) {
             if (loaded->isFileAlreadyLoaded(path)) {

@@ -34,6 +34,10 @@ struct IniKeyUsage {
         IniSourceMap source;  // from the file's first parse
         IniSectionMap document;
         std::string kind;  // as the loader that read it named it
+        // Every kind a loader asked for the file as, with the place that
+        // named it (the first one per kind), also when the file had been
+        // loaded already and was not read again.
+        std::map<std::string, DataPlace> requestedAs;
         // Keys the engine read that the key registry (DataKeys.h) does not
         // list for the file's kind: a fault of the registry, for tests.
         std::set<std::pair<std::string, std::string>> undeclaredReads;
@@ -71,10 +75,7 @@ public:
     ReturnCode getStatus() const { return status_; }
     const std::string& getFileName() const { return fileName_; }
     // The kind of data file, as its loader names it (see DataKeys.h).
-    void setKind(const char* kind) {
-        kind_ = kind ? kind : "";
-        if (usage_ && usage_->kind.empty()) usage_->kind = kind_;
-    }
+    void setKind(const char* kind);
     const std::string& getKind() const { return kind_; }
     // The place of key in the selected section.
     DataPlace placeOf(const std::string& key) const {
@@ -185,6 +186,9 @@ private:
     IniSectionOrder keylessSections_;
     // The reader that was innermost when this one was made.
     DataPlace outerPlace_;
+    // What named the file: the innermost of a place scope and the key read
+    // last, when the reader was made.
+    DataPlace namedAt_;
     uint64_t outerStamp_ = 0;
     bool tracksPlace_ = false;
     IniKeyUsage::File* usage_ = nullptr;

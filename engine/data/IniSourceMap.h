@@ -34,6 +34,9 @@ struct IniSourceMap {
         std::string key;      // the key the line names, if any
         std::string message;  // what is wrong and what the engine does instead
         Severity severity = Severity::Error;
+        // A header the parser could not take: the name it was to open, which
+        // is then missing from the document.
+        std::string header;
     };
 
     // Every header of each section, in file order (a section may be opened

@@ -229,6 +229,7 @@ int ObjectSceneFileLoader::placeObject() {
         instance->destRect.x = clampedInt(x);
         instance->destRect.y = clampedInt(y);
     }
+    instance->placedAt = std::make_shared<const DataPlace>(reader->placeOf("position"));
     placedObject = instance.release();
     objectList->push_back(placedObject);
     placements[sectionName] = {static_cast<int32_t>(objectList->size() - 1), prototypeName};

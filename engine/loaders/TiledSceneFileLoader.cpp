@@ -251,7 +251,8 @@ void TiledSceneFileLoader::readOneMap(const std::string& mapName) {
     currentMap.clear();
     int rows = 0, columns = 0;
     if (reader->getVectorInt("numberOfRowsColumns", rows, columns, 1) != rc::OK) return;
-    if (rows <= 0 || columns <= 0 || rows > 0xFFFF || columns > 0xFFFF) {
+    const bool sizeInRange = rows > 0 && columns > 0 && rows <= 0xFFFF && columns <= 0xFFFF;
+    if (!sizeInRange) {
         const DataPlaceScope here(reader->placeOf("numberOfRowsColumns"));
         logMessage(LOG_ERROR, "TiledSceneFileLoader::readOneMap", "Map size out of range (1 to 65535): %d, %d. Map: %s",
                    rows, columns, mapName.c_str());
@@ -271,7 +272,8 @@ void TiledSceneFileLoader::readOneMap(const std::string& mapName) {
             row.clear();
         }
     }
-    reportMapLayout(mapName, accepted);
+    // Rows of a size that was not taken say nothing of their own.
+    if (sizeInRange) reportMapLayout(mapName, accepted);
     if (!mapSizeOK()) return;
     // A map without tiles would give the drawing nothing to advance over.
     if (currentMap.rows == 0 || currentMap.columns == 0) {

@@ -73,6 +73,7 @@ void ObjectBase::assign(const ObjectBase& other) {
     collisionIdleTime = other.collisionIdleTime;
     rotation = other.rotation;
     origin = other.origin;
+    placedAt = other.placedAt;
     rotationCenter.reset(other.rotationCenter ? new SDL_Point(*other.rotationCenter) : nullptr);
 }
 

@@ -88,6 +88,9 @@ public:
     // Where the object's definition was written (shared by its copies):
     // problems found while it is built, set up or drawn belong there.
     std::shared_ptr<const DataPlace> origin;
+    // Where a scene placed this instance (its "position" key); null for a
+    // prototype. Copies share it.
+    std::shared_ptr<const DataPlace> placedAt;
 
 protected:
     const char* typeText() const { return typeName.c_str() ? typeName.c_str() : ""; }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes through the data file parser, then walks the result
 // with the reader: every section in file order, every getter on its keys.
-// Besides sanitizer findings it checks the document's invariants and that
-// the file writer's form of a document parses back to the same document.
+// Besides sanitizer findings it checks the document's invariants, that
+// the file writer's form of a document parses back to the same document,
+// and that a parse that keeps a source map makes the same document and
+// places everything within the text.
 #include <SDL.h>
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/FileLoaderBase.h"
 #include "engine/data/FileWriter.h"
+#include "engine/data/INIParser.h"
 #include "engine/data/INIReader.h"
 #include "engine/data/TextHelpers.h"
 
@@ -107,6 +110,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto again = INIReader::fromText("written.ini", writer.buildText());
     require(again->getSectionOrder() == reader->getSectionOrder());
     require(sameListedKeys(*again, *reader));
+
+    // Asked for a source map (a data check asks), the parser makes the
+    // same document, and every place it notes lies within the text.
+    IniSourceMap map;
+    IniSectionMap mapped;
+    IniSectionOrder mappedOrder;
+    INIParser parser;
+    parser.setSourceMap(&map);
+    require(parser.parseText("fuzz.ini", input, mapped, mappedOrder) == 0);
+    require(mappedOrder == reader->getSectionOrder());
+    for (const std::string& name : mappedOrder) require(mapped.at(name) == reader->getSections().at(name));
+    const auto within = [&](const IniSourceMap::Position& at) {
+        require(at.line >= 1 && at.line <= map.lineCount && at.column >= 1);
+    };
+    for (const auto& [name, places] : map.headers)
+        for (const IniSourceMap::Position& at : places) within(at);
+    for (const auto& [where, key] : map.keys) {
+        within(key.at);
+        for (const IniSourceMap::Position& at : key.values) within(at);
+    }
+    for (const IniSourceMap::LineProblem& problem : map.problems) {
+        within(problem.at);
+        require(!problem.message.empty());
+    }
 
     // The text helpers on the raw bytes.
     const std::string raw(input);

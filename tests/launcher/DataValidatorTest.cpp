@@ -146,7 +146,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "above 0: -380, 54; the image's own size is used"},
         {"resources/launcher/buttons.sprites", "topLeft = 0, 108", "topLeft = 0, 1108",
          "resources/launcher/buttons.sprites:17:1: error: [menuButtonPressed] topLeft: Sprite rectangle 0, "
-         "1108, 380 x 54 reaches outside its image (380 x 162)"},
+         "1108, 380 x 54 reaches outside its image (380 x 162); only the part inside the image is drawn"},
         {"resources/launcher/buttons.sprites", "hitbox = menuButtonFace", "hitbox = menuButtonFac",
          "resources/launcher/buttons.sprites:9:1: error: [menuButtonRest] hitbox: No Hitbox found with name: "
          "menuButtonFac; the sprite has no hitbox: the pointer and collisions miss it"},
@@ -160,8 +160,8 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/buttons.anims:12:11: error: [menuButtonOver] sprites: Sprite can't be found: "
          "menuButtonHovr; the animation is not made"},
         {"resources/launcher/launcher.fonts", "size = 22", "size = 0",
-         "resources/launcher/launcher.fonts:4:1: error: [menuFont] size: Font size out of range (1 to 512): "
-         "0, keeping 10"},
+         "resources/launcher/launcher.fonts:4:8: error: [menuFont] size: Font size out of range (1 to 512): "
+         "0; 10 is used"},
         {"resources/launcher/launcher.fonts", "OpenSans-Semibold.ttf\nsize = 22", "OpenSans-Semibol.ttf\nsize = 22",
          "resources/launcher/launcher.fonts:3:12: error: [menuFont] filename: file not found: "
          "resources/fonts/OpenSans-Semibol.ttf; its texts are not drawn"},
@@ -343,8 +343,8 @@ TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
             "\xEF\xBB\xBF; a comment\n"
             "[Config]\n"
             "\tlanguage = ENG ; tab before, comment after\n"
-            "objectFiles = launcher/launcher.objects\n"
-            "stray words\n"                                    // 5: continues objectFiles: not malformed
+            "catchAllInput = no\n"
+            "stray words\n"                                    // 5: continues catchAllInput: not malformed
             "\n"
             "[title]\n"
             "this line has no key\n"                            // 8: continues nothing
@@ -362,8 +362,8 @@ TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
         tree.write("resources/launcher/menu_eng.scene", scene);
         const std::string all = reportOf(checkDataTree(tree.dir().string()));
         const char* expected[] = {
-            "resources/launcher/menu_eng.scene:4:15: error: [Config] objectFiles: file not found: "
-            "resources/launcher/launcher.objects\\x0Astray words",
+            "resources/launcher/menu_eng.scene:4:17: error: [Config] catchAllInput: Wrong value for bool: Config / "
+            "catchAllInput: no\\x0Astray words; the key keeps its default",
             "resources/launcher/menu_eng.scene:8:1: error: [title] line is neither a [section] header, key = value, nor the "
             "continuation of a value (a continuation follows a key line); it is ignored",
             "resources/launcher/menu_eng.scene:11:1: error: section header has no name; the keys below it are ignored",
