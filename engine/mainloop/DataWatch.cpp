@@ -52,6 +52,9 @@ bool DataWatch::start() {
     if (thread_) return true;
     watch_ = platform::FolderWatch::create();
     if (!watch_ || !lock_) return false;
+    // The tree is watched before start returns: a change made right after it
+    // is never missed, however late the thread first runs.
+    refreshFolders();
     thread_ = SDL_CreateThread(&DataWatch::threadMain, "DataWatch", this);
     if (!thread_) {
         logMessage(LOG_ERROR, "DataWatch::start", "The watch thread could not start: %s", SDL_GetError());
@@ -168,7 +171,6 @@ bool DataWatch::refreshFolders() {
 }
 
 void DataWatch::run() {
-    refreshFolders();
     uint64_t due = 0;  // when the changes will have been quiet long enough; 0: none
     uint64_t generation = 0;
     auto noteChanges = [&](const std::vector<std::string>& changes) {
@@ -198,7 +200,8 @@ void DataWatch::run() {
         }
         if (refresh) refreshFolders();
         noteChanges(changes);
-        if (requested && due == 0) due = SDL_GetTicks64();
+        // 0 means "none": the clock's own first millisecond counts as 1.
+        if (requested && due == 0) due = std::max<uint64_t>(SDL_GetTicks64(), 1);
         if (due == 0 || SDL_GetTicks64() < due) continue;
 
         due = 0;

@@ -37,7 +37,8 @@ public:
     DataWatch(const DataWatch&) = delete;
     DataWatch& operator=(const DataWatch&) = delete;
 
-    // Starts the thread; false (logged) when the system cannot watch.
+    // Watches the data tree and starts the thread; false (logged) when the
+    // system cannot watch.
     bool start();
     // The files the data on screen was read from; replaces the last set.
     void setFiles(const std::vector<std::string>& paths);

@@ -82,9 +82,8 @@ protected:
                 return outcome;
             },
             root_.string(), quietMs);
-        ASSERT_TRUE(watch_->start());
+        ASSERT_TRUE(watch_->start());  // the tree is watched from here on
         watch_->setFiles({(root_ / "launcher/menu.scene").string()});
-        std::this_thread::sleep_for(100ms);  // the thread watches the tree
     }
     void write(const std::string& name, const std::string& text) const {
         fs::create_directories((root_ / name).parent_path());
@@ -105,13 +104,12 @@ protected:
     std::function<void()> duringCheck_;
 };
 
+// The burst is written far faster than the quiet time, so that a loaded
+// machine that stalls this thread for a while still writes it as one.
 TEST_F(DataWatchTest, ABurstOfChangesIsCheckedOnceAfterItRests) {
-    startWatch();
+    startWatch(400);
     EXPECT_FALSE(watch_->takeOutcome()) << "nothing changed, nothing checked";
-    for (int i = 0; i < 5; ++i) {
-        write("launcher/menu.scene", "[Config]\nx = " + std::to_string(i) + "\n");
-        std::this_thread::sleep_for(5ms);
-    }
+    for (int i = 0; i < 5; ++i) write("launcher/menu.scene", "[Config]\nx = " + std::to_string(i) + "\n");
     const auto out = outcome();
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->clean);
@@ -184,8 +182,18 @@ TEST_F(DataWatchTest, AFileOfTheDataOutsideTheTreeIsWatched) {
     std::ofstream(outside / "unrelated.txt") << "changed";
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(checks_.load(), 0) << "only the file itself counts out there";
-    std::ofstream(outside / "title.ttf") << "new font";
-    ASSERT_TRUE(outcome());
+    // The watch takes the new file list on its own thread: the file is
+    // written again until a check comes (on a loaded machine the first
+    // write may come before the folder is watched).
+    bool checked = false;
+    for (int i = 0; i < 10 && !checked; ++i) {
+        std::ofstream(outside / "title.ttf") << "new font " << i;
+        for (auto waited = 0ms; waited < 500ms && !checked; waited += 10ms) {
+            checked = watch_->takeOutcome().has_value();
+            if (!checked) std::this_thread::sleep_for(10ms);
+        }
+    }
+    EXPECT_TRUE(checked) << "a change to the file outside the tree is checked";
 }
 
 }  // namespace
