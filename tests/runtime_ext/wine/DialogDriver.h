@@ -42,4 +42,17 @@ void clickLater(HWND dialog, int id);
 bool isChecked(HWND dialog, int id);
 bool isEnabled(HWND dialog, int id);
 
+// The dialogs with `caption` of this process, shown or not.
+int countDialogs(const wchar_t* caption);
+// Waits until `window` is gone; false after 10 s.
+bool waitGone(HWND window);
+// Waits until `condition` holds; false after 10 s.
+bool waitUntil(const std::function<bool()>& condition);
+
+// Moves the volume trackbar as a drag does: position, then the scroll message.
+void moveTrackbar(HWND volumeDialog, int position);
+// Opens the volume dialog from the settings dialog and returns it (null when
+// it does not show), with the trackbar's position on opening in `opened`.
+HWND openVolumeDialog(HWND settings, int& opened);
+
 }  // namespace harness

@@ -115,20 +115,6 @@ bool keyIsDown(int key) {
   return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
-std::string windowTitle() {
-  char title[512] = {};
-  GetWindowTextA(host().window, title, sizeof title);
-  return title;
-}
-
-std::string joinCalls() {
-  std::string text;
-  for (const std::string& call : host().calls) {
-    text += (text.empty() ? "" : ", ") + call;
-  }
-  return text;
-}
-
 // A 32-bit top-down DIB section to draw into and read back.
 struct Surface {
   Surface(int width, int height) : width(width), height(height) {
@@ -320,6 +306,40 @@ void checkTitle(Library& library) {
   checkEqual(windowTitle(), "plain", "title left alone without showFps");
 }
 
+// Only a binary value is a settings record; one of another type (written by
+// hand or by another program) counts as absent, and a save replaces it.
+void checkSettingsOfOtherTypes(Library& library) {
+  // Bytes that read as a record would mean full screen at x4.
+  const std::vector<uint8_t> fullAtFour = settingsBytes(1, 4, 1, 1, 1, 1, 1, 1);
+  const std::vector<uint8_t> text = {'1', '1', '1', '1', '4', 0};
+  const struct {
+    const char* name;
+    DWORD type;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"REG_SZ", REG_SZ, text},
+      {"REG_EXPAND_SZ", REG_EXPAND_SZ, text},
+      {"REG_MULTI_SZ", REG_MULTI_SZ, {'1', '1', 0, '4', 0, 0}},
+      {"REG_DWORD", REG_DWORD, {1, 1, 0, 0}},
+      {"REG_QWORD", REG_QWORD, {1, 1, 0, 0, 4, 0, 0, 0}},
+      {"REG_NONE", REG_NONE, fullAtFour},
+  };
+  for (const auto& c : cases) {
+    unloadLibrary(library);
+    storeVideoSettings(c.bytes, c.type);
+    host().calls.clear();
+    library = loadLibrary();
+    library.marloInitialize(1);
+    library.startupFullscreenDecision(nullptr);
+    checkEqual(joinCalls(), "fullscreen 0, apply 1", std::string("a ") + c.name + " value counts as absent: defaults");
+  }
+  // Saved over such a value: a binary record of its own, nothing of the old bytes.
+  runDialog(library, [](HWND dialog) { click(dialog, IDOK); });
+  checkEqual(storedVideoSettingsType(), REG_BINARY, "a save over a REG_NONE value stores a binary one");
+  check(storedVideoSettings() == settingsBytes(0, 2, 0, 0, 0, 0, 0, 0), "... of the 16 bytes of the defaults",
+        format("%u bytes", static_cast<unsigned>(storedVideoSettings().size())));
+}
+
 void checkSettings(Library& library) {
   std::vector<uint8_t> twenty = settingsBytes(1, 3, 1, 0, 0, 0, 1, 1);
   twenty[0] = 3;
@@ -361,6 +381,8 @@ void checkSettings(Library& library) {
   library = reloadWithSettings(library, settingsBytes(0, 7, 0, 0, 0, 0, 0, 0));
   library.startupFullscreenDecision(nullptr);
   checkEqual(host().windowSizeIndex, 3, "stored scale 7 gives the largest window size");
+
+  checkSettingsOfOtherTypes(library);
 }
 
 void checkStartupWords(Library& library) {

@@ -11,5 +11,8 @@ void runWindowChecks(Library& library);
 // screenshot; returns when the dialogs are closed.
 void showDialogs(bool volume);
 void runQuickPatchChecks();
+// Every way the dialogs can end besides OK, and the game window or the
+// library going away under them.
+void runEndingChecks();
 
 }  // namespace harness

@@ -1,5 +1,7 @@
 // Test host for oriel_rt.dll under Wine. Plain run: every export check.
-// With "quickpatch 4826" on the command line: the quick-patch helper checks.
+// With "endings": the ways a dialog or the game window can end while the
+// other is open. With "quickpatch 4826" on the command line: the quick-patch
+// helper checks.
 // With "show" (or "show volume"): opens the settings dialog (and the volume
 // dialog over it) and leaves it open, for a screenshot.
 // Ends with the line "N passed, M failed"; the exit code is 1 on any failure.
@@ -28,11 +30,24 @@ DWORD WINAPI watchdog(void* limit) {
   ExitProcess(1);
 }
 
+// A crash (code of a library that went away, say) still ends with the
+// summary, so that the script tells a crash from a hang.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
+  harness::check(false, "host run without a crash",
+                 harness::format("exception %08lX at %p",
+                                 static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
+                                 exception->ExceptionRecord->ExceptionAddress));
+  std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
+  std::fflush(stdout);
+  ExitProcess(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace harness;
   const bool quickPatch = argc > 1 && std::strcmp(argv[1], "quickpatch") == 0;
+  const bool endings = argc > 1 && std::strcmp(argv[1], "endings") == 0;
   if (argc > 1 && std::strcmp(argv[1], "show") == 0) {
     const bool volume = argc > 2 && std::strcmp(argv[2], "volume") == 0;
     if (createGameWindow() != nullptr) {
@@ -41,11 +56,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const uintptr_t limit = quickPatch ? 150000 : 330000;
+  SetUnhandledExceptionFilter(reportCrash);
+  const uintptr_t limit = quickPatch ? 240000 : endings ? 600000 : 330000;
   CloseHandle(CreateThread(nullptr, 0, watchdog, reinterpret_cast<void*>(limit), 0, nullptr));
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
     if (quickPatch) {
       runQuickPatchChecks();
+    } else if (endings) {
+      runEndingChecks();
     } else {
       runExportChecks();
     }

@@ -7,6 +7,7 @@
 
 #include "runtime_ext/PatchDefinition.h"
 #include "tests/runtime_ext/wine/Checks.h"
+#include "tests/runtime_ext/wine/DialogDriver.h"
 #include "tests/runtime_ext/wine/FakeHost.h"
 #include "tests/runtime_ext/wine/HostChecks.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 constexpr char kCaption[] = "RuzarOzadiDezera";
 constexpr DWORD kBoxTimeout = 15000;
-
-void pumpFor(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    pumpMessages();
-    Sleep(10);
-  }
-}
 
 // The helper's message box, once it shows; keeps this thread's messages
 // flowing meanwhile (the box is owned by this thread's window).
@@ -106,6 +99,96 @@ std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
   return text;
 }
 
+// Holds F2 until the helper's box shows and releases it; the box (null when
+// none came) is left open.
+HWND openBox() {
+  SetForegroundWindow(host().window);
+  pumpFor(200);
+  press({VK_F2}, true);
+  HWND box = waitForBox();
+  press({VK_F2}, false);
+  pumpFor(200);
+  return box;
+}
+
+// After a box, the game window is as before it: it takes input, it is in
+// front, and top-most when it was.
+void checkGameWindowAfterBox(const std::string& name, bool topMost) {
+  pumpFor(400);
+  check(IsWindowEnabled(host().window) != FALSE, name + ": game window takes input again");
+  check(GetForegroundWindow() == host().window, name + ": game window in front again");
+  checkEqual(isTopMost(host().window), topMost, name + ": top-most as before");
+}
+
+// The boxes are owned by the game window, which they disable while they
+// show; each way one can end leaves the window as it was.
+void checkBoxEndings(Library& library) {
+  if (HWND box = openBox()) {
+    PostMessageA(box, WM_CLOSE, 0, 0);
+    closeBox(box);
+    checkGameWindowAfterBox("box closed with WM_CLOSE", false);
+  } else {
+    check(false, "box closed with WM_CLOSE: a box shows");
+  }
+
+  host().fullscreen = 1;
+  SendMessageA(host().window, WM_ACTIVATE, WA_ACTIVE, 0);
+  check(isTopMost(host().window), "full screen: the game window is top-most before the box");
+  if (HWND box = openBox()) {
+    closeBox(box);
+    checkGameWindowAfterBox("box over the full screen", true);
+  } else {
+    check(false, "box over the full screen: a box shows");
+  }
+  host().fullscreen = 0;
+  SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+
+  // The host opens the settings while a box shows; the box is closed first.
+  if (HWND box = openBox()) {
+    bool shown = false;
+    {
+      DialogDriver driver(kSettingsCaption, [&](HWND dialog) {
+        shown = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        waitGone(box);
+        click(dialog, IDCANCEL);
+      });
+      library.f5Handler();
+      driver.finish();
+    }
+    check(shown, "settings opened while a box shows: the dialog shows");
+    checkGameWindowAfterBox("settings opened while a box shows", false);
+  } else {
+    check(false, "settings opened while a box shows: a box shows");
+  }
+
+  // The host destroys its window while a box shows, then makes a new one.
+  if (HWND box = openBox()) {
+    DestroyWindow(host().window);
+    pumpFor(300);
+    if (IsWindow(box)) {
+      closeBox(box);
+    }
+    createGameWindow();
+    SendMessageA(host().window, WM_NULL, 0, 0);
+    checkEqual(pressAndReadBox({VK_F2}), "Nothing changed!", "window destroyed under a box: the helper serves the new one");
+    checkGameWindowAfterBox("window destroyed under a box", false);
+  } else {
+    check(false, "window destroyed under a box: a box shows");
+  }
+
+  // The host frees the library while a box shows: the helper keeps it loaded.
+  if (HWND box = openBox()) {
+    unloadLibrary(library);
+    closeBox(box);
+    check(GetModuleHandleA("oriel_rt.dll") != nullptr, "library freed under a box: the helper keeps it loaded");
+    checkEqual(pressAndReadBox({VK_F2}), "Nothing changed!", "library freed under a box: the helper still answers");
+    checkGameWindowAfterBox("library freed under a box", false);
+  } else {
+    check(false, "library freed under a box: a box shows");
+  }
+}
+
 bool regionIsPristine() {
   for (uint32_t i = 0; i < kRegionSize; ++i) {
     if (region()[i] != fillByte(i)) {
@@ -167,6 +250,9 @@ void runQuickPatchChecks() {
   checkEqual(pressAndReadBox({VK_F1}), "Code copied to buffer", "F1 takes a new baseline");
   checkEqual(pressAndReadBox({VK_F2}), "Nothing changed!", "F2 after F1 finds nothing");
   region()[run] = fillByte(run);
+  checkEqual(pressAndReadBox({VK_F1}), "Code copied to buffer", "F1 again: baseline as the region is");
+
+  checkBoxEndings(library);
 }
 
 }  // namespace harness
