@@ -27,7 +27,10 @@ DWORD WINAPI watchdog(void* limit) {
                                                                      static_cast<unsigned long>(milliseconds / 1000)));
   std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
   std::fflush(stdout);
-  ExitProcess(1);
+  // Not ExitProcess: a hung thread may hold the loader lock that the
+  // libraries' detach needs.
+  TerminateProcess(GetCurrentProcess(), 1);
+  return 0;
 }
 
 // A crash (code of a library that went away, say) still ends with the
@@ -39,7 +42,19 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
                                  exception->ExceptionRecord->ExceptionAddress));
   std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
   std::fflush(stdout);
-  ExitProcess(1);
+  TerminateProcess(GetCurrentProcess(), 1);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Running into code that is no longer mapped is never handled on purpose; it
+// is reported before any handler of the system's message dispatch sees it.
+LONG WINAPI reportCallIntoNothing(EXCEPTION_POINTERS* exception) {
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+  if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
+      record.ExceptionInformation[1] == reinterpret_cast<ULONG_PTR>(record.ExceptionAddress)) {
+    return reportCrash(exception);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
@@ -57,6 +72,7 @@ int main(int argc, char** argv) {
   }
 
   SetUnhandledExceptionFilter(reportCrash);
+  AddVectoredExceptionHandler(1, reportCallIntoNothing);
   const uintptr_t limit = quickPatch ? 240000 : endings ? 600000 : 330000;
   CloseHandle(CreateThread(nullptr, 0, watchdog, reinterpret_cast<void*>(limit), 0, nullptr));
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
