@@ -86,6 +86,16 @@ BOOL CALLBACK listDialogs(HWND window, LPARAM parameter) {
 
 }  // namespace
 
+bool settingsDialog(const Library& library, std::function<void(HWND)> script) {
+  DialogDriver driver(kSettingsCaption, std::move(script));
+  library.f5Handler();
+  return driver.finish();
+}
+
+void runDialog(const Library& library, std::function<void(HWND)> script) {
+  check(settingsDialog(library, std::move(script)), "settings dialog shows");
+}
+
 HWND waitForDialog(const wchar_t* caption) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < kDialogTimeout) {

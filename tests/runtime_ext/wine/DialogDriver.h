@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "tests/runtime_ext/wine/FakeHost.h"
+
 namespace harness {
 
 // Captions of the library's dialogs, as stored in its resources.
@@ -32,7 +34,12 @@ private:
   bool found_ = false;
 };
 
-// The dialog with `caption` of this process, once it shows (null after 10 s).
+// Opens the settings with F5Handler while `script` plays the user; false when
+// the dialog never showed. runDialog records that it showed as a check.
+bool settingsDialog(const Library& library, std::function<void(HWND)> script);
+void runDialog(const Library& library, std::function<void(HWND)> script);
+
+// The dialog with `caption` of this process, once it shows (null after 60 s).
 HWND waitForDialog(const wchar_t* caption);
 
 // BM_CLICK on a control, as a mouse click would; returns when it is handled.

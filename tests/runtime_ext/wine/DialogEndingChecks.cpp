@@ -133,6 +133,9 @@ struct Ending {
   std::function<void(HWND settings, Library& library)> play;
   Aftermath aftermath = Aftermath::kNone;
   bool quits = false;
+  // Opened from the system menu entry, through the window procedure,
+  // instead of by the settings key.
+  bool fromMenu = false;
 };
 
 // A new game window, as a host makes after its first one was destroyed: the
@@ -163,7 +166,12 @@ void runEnding(Library& library, const Ending& ending, const std::string& name) 
       shown = true;
       ending.play(dialog, library);
     });
-    f5Handler();
+    if (ending.fromMenu) {
+      checkEqual(SendMessageA(host().window, WM_SYSCOMMAND, 1077, 0), kSettingsCommandResult,
+                 name + ": the host's result comes back through the window procedure");
+    } else {
+      f5Handler();
+    }
     driver.finish();
   }
   check(shown, name + ": settings dialog shows");
@@ -235,6 +243,12 @@ void checkSettingsEndings(Library& library, bool libraryFreed) {
          click(dialog, IDCANCEL);
        },
        Aftermath::kLibraryGone},
+      {"opened from the menu, the library freed by the host",
+       [](HWND dialog, Library& library) {
+         hostRuns([&library] { unloadLibrary(library); });
+         click(dialog, IDCANCEL);
+       },
+       Aftermath::kLibraryGone, false, true},
   };
   for (const Ending& ending : endings) {
     if (!selected(ending.aftermath, libraryFreed)) {

@@ -75,6 +75,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     SetEvent(actionDone);
     return 0;
   }
+  if (message == WM_SYSCOMMAND && wParam == 1077) {
+    return kSettingsCommandResult;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

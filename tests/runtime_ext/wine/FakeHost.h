@@ -34,6 +34,10 @@ struct FakeHost {
   bool movesOnModeSwitch = false;
 };
 
+// What the host's own window procedure returns for the settings command, so
+// that a caller sees the result come back through CustomGameWndProc.
+constexpr LRESULT kSettingsCommandResult = 0x5EC0;
+
 FakeHost& host();
 OrielHostItems hostItems();
 

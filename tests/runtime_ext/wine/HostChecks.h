@@ -5,6 +5,8 @@
 namespace harness {
 
 void runExportChecks();
+// The stored settings record; called by runExportChecks.
+void runSettingsRecordChecks(Library& library);
 // Window procedure, system menu and dialogs; called by runExportChecks.
 void runWindowChecks(Library& library);
 // Opens the settings dialog (and with `volume` the volume dialog) for a

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
   SetUnhandledExceptionFilter(reportCrash);
   AddVectoredExceptionHandler(1, reportCallIntoNothing);
-  const uintptr_t limit = quickPatch ? 240000 : endings ? 600000 : 330000;
+  const uintptr_t limit = quickPatch ? 240000 : endings ? 900000 : 330000;
   CloseHandle(CreateThread(nullptr, 0, watchdog, reinterpret_cast<void*>(limit), 0, nullptr));
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
     if (quickPatch) {

@@ -55,12 +55,6 @@ std::string enabledList(HWND dialog) {
   return list;
 }
 
-bool settingsDialog(const Library& library, std::function<void(HWND)> script) {
-  DialogDriver driver(kSettingsCaption, std::move(script));
-  library.f5Handler();
-  return driver.finish();
-}
-
 void checkMenu(Library& library) {
   library = reloadWithSettings(library, {});
   SendMessageA(host().window, WM_NULL, 0, 0);
