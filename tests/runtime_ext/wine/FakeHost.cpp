@@ -175,6 +175,18 @@ void pumpFor(DWORD milliseconds) {
   }
 }
 
+bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > milliseconds) {
+      return false;
+    }
+    pumpMessages();
+    Sleep(10);
+  }
+  return true;
+}
+
 std::string joinCalls() {
   std::string text;
   for (const std::string& call : fake.calls) {

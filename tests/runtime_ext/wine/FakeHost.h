@@ -53,6 +53,8 @@ HWND createGameWindow();
 void pumpMessages();
 // Keeps this thread's messages flowing for `milliseconds`.
 void pumpFor(DWORD milliseconds);
+// Keeps them flowing until `condition` holds; false after `milliseconds`.
+bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds);
 // The host routine calls so far, joined by ", ".
 std::string joinCalls();
 std::string windowTitle();

@@ -104,6 +104,7 @@ std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
 HWND openBox() {
   SetForegroundWindow(host().window);
   pumpFor(200);
+  host().messages.clear();
   press({VK_F2}, true);
   HWND box = waitForBox();
   press({VK_F2}, false);
@@ -114,10 +115,23 @@ HWND openBox() {
 // After a box, the game window is as before it: it takes input, it is in
 // front, and top-most when it was.
 void checkGameWindowAfterBox(const std::string& name, bool topMost) {
-  pumpFor(400);
+  // The activation comes back from the helper's thread: under emulation
+  // that can take a while.
+  pumpUntil(
+      [topMost] {
+        return IsWindowEnabled(host().window) && GetForegroundWindow() == host().window &&
+               isTopMost(host().window) == topMost;
+      },
+      5000);
+  int activations = 0;
+  for (UINT message : host().messages) {
+    activations += message == WM_ACTIVATE ? 1 : 0;
+  }
   check(IsWindowEnabled(host().window) != FALSE, name + ": game window takes input again");
   check(GetForegroundWindow() == host().window, name + ": game window in front again");
-  checkEqual(isTopMost(host().window), topMost, name + ": top-most as before");
+  check(isTopMost(host().window) == topMost, name + ": top-most as before",
+        format("top-most %d, %d WM_ACTIVATE since the box opened, active window %s", isTopMost(host().window) ? 1 : 0,
+               activations, GetActiveWindow() == host().window ? "the game's" : "another"));
 }
 
 // The boxes are owned by the game window, which they disable while they
