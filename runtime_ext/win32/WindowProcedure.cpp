@@ -52,6 +52,17 @@ void setTopMost(HWND window, bool on) {
   SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 
+// In full screen the game window is top-most while it is in front and not
+// otherwise. The switch made at activation can be lost: under Wine it fails
+// while an owned window of another thread (a quick-patch box) is going away.
+// The foreground check puts it right then.
+void keepTopMostRight(HWND window, bool inFront) {
+  const bool topMost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (hostIsFullscreen() && topMost != inFront) {
+    setTopMost(window, inFront);
+  }
+}
+
 }  // namespace
 
 }  // namespace oriel
@@ -76,9 +87,12 @@ extern "C" LRESULT __stdcall CustomGameWndProc(WNDPROC previous, HWND window, UI
         setTopMost(window, LOWORD(wParam) != WA_INACTIVE);
       }
       break;
-    case WM_TIMER:
-      hostSetForegroundFlag(GetForegroundWindow() == window);
+    case WM_TIMER: {
+      const bool inFront = GetForegroundWindow() == window;
+      hostSetForegroundFlag(inFront);
+      keepTopMostRight(window, inFront);
       break;
+    }
     case WM_SYSCOMMAND:
       if (wParam == static_cast<WPARAM>(dialog::kSettingsMenuCommand)) {
         F5Handler();

@@ -66,6 +66,10 @@ HANDLE actionDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 // The host's own procedure: what CustomGameWndProc passes messages on to.
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   fake.messages.push_back(message);
+  if (message == WM_ACTIVATE || message == WM_WINDOWPOSCHANGED) {
+    fake.zOrderTrace += message == WM_ACTIVATE ? (LOWORD(wParam) != WA_INACTIVE ? " A1" : " A0") : " P";
+    fake.zOrderTrace += isTopMost(window) ? "t" : "";
+  }
   if (message == kRunHostAction) {
     std::function<void()> action = std::move(pendingAction);
     pendingAction = nullptr;

@@ -29,6 +29,10 @@ struct FakeHost {
   std::vector<std::string> calls;
   // Messages the host's own window procedure received.
   std::vector<UINT> messages;
+  // What the window went through: "A1" / "A0" for WM_ACTIVATE active or not,
+  // "P" for WM_WINDOWPOSCHANGED, each followed by "t" when the window was
+  // top-most afterwards.
+  std::string zOrderTrace;
   // Switching modes moves and sizes the window, as a real host does: the
   // whole screen in full screen, its first place in a window.
   bool movesOnModeSwitch = false;

@@ -18,14 +18,28 @@ namespace {
 constexpr char kCaption[] = "RuzarOzadiDezera";
 constexpr DWORD kBoxTimeout = 15000;
 
+void press(std::initializer_list<BYTE> keys, bool down) {
+  for (BYTE key : keys) {
+    keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+  }
+}
+
 // The helper's message box, once it shows; keeps this thread's messages
-// flowing meanwhile (the box is owned by this thread's window).
-HWND waitForBox() {
+// flowing meanwhile (the box is owned by this thread's window). With `held`
+// the keys are pressed again every quarter second, as a held key repeats:
+// Wine takes the key state from the X server's keyboard when the focus comes
+// back to a window, which has none of the injected presses.
+HWND waitForBox(std::initializer_list<BYTE> held = {}) {
   const DWORD start = GetTickCount();
+  DWORD pressed = start;
   while (GetTickCount() - start < kBoxTimeout) {
     pumpMessages();
     if (HWND box = FindWindowA(nullptr, kCaption)) {
       return box;
+    }
+    if (held.size() > 0 && GetTickCount() - pressed >= 250) {
+      press(held, true);
+      pressed = GetTickCount();
     }
     Sleep(20);
   }
@@ -76,22 +90,24 @@ std::string clipboardText() {
   return text;
 }
 
-void press(std::initializer_list<BYTE> keys, bool down) {
-  for (BYTE key : keys) {
-    keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-  }
-}
-
 // Holds the keys until the helper's box shows, releases them, and returns
 // the box's text ("" when no box came).
 std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
   SetForegroundWindow(host().window);
   press(keys, true);
-  HWND box = waitForBox();
-  press(keys, false);
+  HWND box = waitForBox(keys);
   if (box == nullptr) {
-    return "";
+    // Said in the text, so that the failing check shows why.
+    HWND front = GetForegroundWindow();
+    char title[64] = {};
+    GetWindowTextA(front, title, sizeof title);
+    const std::string why = format("(no box: front window %s \"%s\", first key %s)",
+                                   front == host().window ? "the game's" : "another", title,
+                                   (GetAsyncKeyState(*keys.begin()) & 0x8000) != 0 ? "down" : "up");
+    press(keys, false);
+    return why;
   }
+  press(keys, false);
   pumpFor(200);
   const std::string text = boxText(box);
   closeBox(box);
@@ -104,9 +120,9 @@ std::string pressAndReadBox(std::initializer_list<BYTE> keys) {
 HWND openBox() {
   SetForegroundWindow(host().window);
   pumpFor(200);
-  host().messages.clear();
+  host().zOrderTrace.clear();
   press({VK_F2}, true);
-  HWND box = waitForBox();
+  HWND box = waitForBox({VK_F2});
   press({VK_F2}, false);
   pumpFor(200);
   return box;
@@ -123,15 +139,12 @@ void checkGameWindowAfterBox(const std::string& name, bool topMost) {
                isTopMost(host().window) == topMost;
       },
       5000);
-  int activations = 0;
-  for (UINT message : host().messages) {
-    activations += message == WM_ACTIVATE ? 1 : 0;
-  }
+
   check(IsWindowEnabled(host().window) != FALSE, name + ": game window takes input again");
   check(GetForegroundWindow() == host().window, name + ": game window in front again");
   check(isTopMost(host().window) == topMost, name + ": top-most as before",
-        format("top-most %d, %d WM_ACTIVATE since the box opened, active window %s", isTopMost(host().window) ? 1 : 0,
-               activations, GetActiveWindow() == host().window ? "the game's" : "another"));
+        format("top-most %d, since the box opened:%s; active window %s", isTopMost(host().window) ? 1 : 0,
+               host().zOrderTrace.c_str(), GetActiveWindow() == host().window ? "the game's" : "another"));
 }
 
 // The boxes are owned by the game window, which they disable while they

@@ -224,6 +224,16 @@ void checkTopMostAndForeground(Library& library) {
   DestroyWindow(other);
   SetForegroundWindow(host().window);
   pumpFor(200);
+
+  // A top-most switch lost behind the library's back (as one fails under
+  // Wine while an owned window of another thread goes away) is put right.
+  host().fullscreen = 1;
+  SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  const bool inFront = GetForegroundWindow() == host().window;
+  pumpFor(400);
+  check(inFront && isTopMost(host().window), "full screen, in front, top-most lost: the foreground check puts it back");
+  host().fullscreen = 0;
+  SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void presentOnce(const Library& library) {
