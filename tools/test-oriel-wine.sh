@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds oriel_rt.dll and its test host with mingw-w64 (i686), checks the
 # DLL's export table, then runs the host under Wine inside Xvfb: once for the
-# exports and once with the quick-patch helper's command-line token.
+# exports, once for the ways the dialogs and the game window can end under
+# each other, and once with the quick-patch helper's command-line token.
 # Where this kernel runs 32-bit programs Wine runs here; elsewhere the same
 # runs happen in the 32-bit test guest (tools/win32vm), whose image is built
 # once per machine. TG_WINE_MODE=native|guest forces one way.
@@ -28,7 +29,7 @@ EXPORTS=(
   HandleNameRepl:10:16           # count, identifier, text, host string
   RegisterHostItems:11:4         # table
 )
-HOST_RUNS=(exports quickpatch)
+HOST_RUNS=(exports endings quickpatch)
 
 CHECK_NAME="oriel"
 source "$ROOT/tools/check-lib.sh"
@@ -154,14 +155,16 @@ export WINEPRELOADRESERVE=400000-4ca000
 if [ -n "${SHARE:-}" ]; then
   export LANG=zh_TW.UTF-8
 fi
-# The guest has no sound card. An ALSA default device that discards its
-# output gives Wine an audio endpoint, so the volume dialog's session path
-# runs for real there (its disk is thrown away at power-off; a native run
-# keeps the user's own setup).
-if [ -n "${SHARE:-}" ]; then
-  printf 'pcm.!default { type null }\n' > "${HOME:-/root}/.asoundrc"
-fi
+# An ALSA default device that discards its output gives Wine an audio
+# endpoint on a machine without a sound card, so the volume dialog's session
+# path runs for real. It goes into a home folder of the run's own (the
+# guest's disk is thrown away at power-off; a native run leaves the user's
+# home alone).
+export HOME="$PWD/home"
+mkdir -p "$HOME"
+printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 wine host.exe > exports.log 2>&1; echo $? > exports.rc
+wine host.exe endings > endings.log 2>&1; echo $? > endings.rc
 wine host.exe quickpatch 4826 > quickpatch.log 2>&1; echo $? > quickpatch.rc
 INNER
 
@@ -170,7 +173,7 @@ case "$mode" in
     log "running the test host under Wine here (first prefix creation takes a while)"
     prefix="$(mktemp -d)"
     WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-      timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh"
+      timeout -k 10 1200 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh"
     ;;
   guest)
     [ "$(id -u)" -eq 0 ] || [ -f "$(win32vm_image_dir)/ready" ] ||
@@ -182,8 +185,8 @@ case "$mode" in
     if ! bash "$ROOT/tools/win32vm/build-image.sh" >/dev/null; then
       unavailable "the 32-bit test guest image could not be built"
     fi
-    # Both host runs in one boot, which took 5.5 minutes on a busy machine.
-    TG_GUEST_TIMEOUT="${TG_GUEST_TIMEOUT:-900}" bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
+    # The three host runs in one boot.
+    TG_GUEST_TIMEOUT="${TG_GUEST_TIMEOUT:-1500}" bash "$ROOT/tools/win32vm/run-in-guest.sh" "$work" run.sh
     guest_status=$?
     if [ "$guest_status" -ne 0 ]; then
       fail "the guest run ended with $guest_status"

@@ -22,18 +22,24 @@ RegistrySettingsStore::~RegistrySettingsStore() {
   }
 }
 
+// Only a binary value is a settings record: a text or a number under the same
+// name (written by hand, or by another program) counts as no value at all.
 std::size_t RegistrySettingsStore::storedSize() {
+  DWORD type = REG_NONE;
   DWORD size = 0;
-  if (key_ == nullptr || RegQueryValueExA(key_, kValueName, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+  if (key_ == nullptr || RegQueryValueExA(key_, kValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_BINARY) {
     return 0;
   }
   return size;
 }
 
 bool RegistrySettingsStore::read(uint8_t* buffer, std::size_t size) {
+  DWORD type = REG_NONE;
   DWORD length = static_cast<DWORD>(size);
   return key_ != nullptr &&
-         RegQueryValueExA(key_, kValueName, nullptr, nullptr, buffer, &length) == ERROR_SUCCESS;
+         RegQueryValueExA(key_, kValueName, nullptr, &type, buffer, &length) == ERROR_SUCCESS &&
+         type == REG_BINARY;
 }
 
 bool RegistrySettingsStore::write(const uint8_t* data, std::size_t size) {

@@ -7,7 +7,8 @@
 namespace oriel {
 
 // The value "VideoSettings" under HKEY_CURRENT_USER\SOFTWARE\Ostrel\Torvex;
-// the key is opened (created when missing) for the life of the object.
+// the key is opened (created when missing) for the life of the object. A
+// value of another type than binary reads as absent, and a save replaces it.
 class RegistrySettingsStore : public SettingsStore {
 public:
   RegistrySettingsStore();

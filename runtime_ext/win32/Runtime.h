@@ -31,11 +31,16 @@ struct Runtime {
   HFONT overlayFont = nullptr;
   bool helperStarted = false;
   // The window whose messages CustomGameWndProc forwards (the first one it
-  // saw); the game window when the host table names none.
+  // saw, or the next one once that one is gone); the game window when the
+  // host table names none.
   std::atomic<HWND> servedWindow{nullptr};
-  // The system menu entry and the foreground timer are still to be added.
-  bool menuPending = true;
   bool adjustingZOrder = false;
+  // Set from the start of F5Handler until its dialog has ended: the settings
+  // key and the menu entry then only bring the open dialog to the front.
+  bool settingsOpen = false;
+  // The open dialogs, while they are open.
+  HWND settingsDialog = nullptr;
+  HWND volumeDialog = nullptr;
 };
 
 Runtime& runtime();

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "runtime_ext/SettingsDialogModel.h"
+#include "runtime_ext/VolumeDialogSession.h"
+#include "runtime_ext/win32/ModalDialog.h"
 #include "runtime_ext/win32/RegistrySettingsStore.h"
 #include "runtime_ext/win32/Runtime.h"
 #include "runtime_ext/win32/SystemVolume.h"
@@ -33,28 +35,44 @@ void applyEnabling(HWND dialogWindow) {
   EnableWindow(GetDlgItem(dialogWindow, dialog::kIgnoreAspect), enabling.ignoreAspect);
 }
 
-// The volume read when the volume dialog opened; -1 when it could not be read.
-int32_t volumeOnOpening = -1;
-
 int32_t trackbarPosition(HWND dialogWindow) {
   return static_cast<int32_t>(SendDlgItemMessageA(dialogWindow, dialog::kVolumeTrackbar, TBM_GETPOS, 0, 0));
 }
 
+// What a dialog procedure keeps of its own run; set at WM_INITDIALOG from
+// the parameter of runModalDialog.
+template <typename Run>
+Run* runOf(HWND dialogWindow) {
+  return reinterpret_cast<Run*>(GetWindowLongPtrW(dialogWindow, DWLP_USER));
+}
+
+template <typename Run>
+Run* startRun(HWND dialogWindow, LPARAM parameter) {
+  SetWindowLongPtrW(dialogWindow, DWLP_USER, parameter);
+  return reinterpret_cast<Run*>(parameter);
+}
+
 INT_PTR CALLBACK volumeDialogProc(HWND dialogWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* session = startRun<VolumeDialogSession>(dialogWindow, lParam);
+    runtime().volumeDialog = dialogWindow;
+    const int32_t volume = session->open();
+    HWND trackbar = GetDlgItem(dialogWindow, dialog::kVolumeTrackbar);
+    SendMessageA(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, kMaxVolume));
+    SendMessageA(trackbar, TBM_SETPAGESIZE, 0, kVolumePage);
+    SendMessageA(trackbar, TBM_SETTICFREQ, kVolumeTickFrequency, 0);
+    SendMessageA(trackbar, TBM_SETPOS, TRUE, volume);
+    return TRUE;
+  }
+  auto* session = runOf<VolumeDialogSession>(dialogWindow);
+  if (session == nullptr) {
+    return FALSE;
+  }
   switch (message) {
-    case WM_INITDIALOG: {
-      volumeOnOpening = systemVolume().getVolume();
-      HWND trackbar = GetDlgItem(dialogWindow, dialog::kVolumeTrackbar);
-      SendMessageA(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, kMaxVolume));
-      SendMessageA(trackbar, TBM_SETPAGESIZE, 0, kVolumePage);
-      SendMessageA(trackbar, TBM_SETTICFREQ, kVolumeTickFrequency, 0);
-      SendMessageA(trackbar, TBM_SETPOS, TRUE, volumeOnOpening);
-      return TRUE;
-    }
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialogWindow, dialog::kVolumeTrackbar) &&
           LOWORD(wParam) <= kLastMovingScrollCode) {
-        systemVolume().setVolume(trackbarPosition(dialogWindow));
+        session->move(trackbarPosition(dialogWindow));
       }
       return TRUE;
     case WM_COMMAND:
@@ -62,7 +80,7 @@ INT_PTR CALLBACK volumeDialogProc(HWND dialogWindow, UINT message, WPARAM wParam
         return FALSE;
       }
       if (LOWORD(wParam) == IDOK) {
-        systemVolume().setVolume(trackbarPosition(dialogWindow));
+        session->accept(trackbarPosition(dialogWindow));
         EndDialog(dialogWindow, 1);
         return TRUE;
       }
@@ -72,13 +90,15 @@ INT_PTR CALLBACK volumeDialogProc(HWND dialogWindow, UINT message, WPARAM wParam
       }
       return FALSE;
     case WM_CLOSE:
-      // A volume that could not be read is not "restored": writing -1 would
-      // silence the game.
-      if (volumeOnOpening >= 0) {
-        systemVolume().setVolume(volumeOnOpening);
-      }
+      session->endWithoutOk();
       EndDialog(dialogWindow, 0);
       return TRUE;
+    case WM_DESTROY:
+      // However the dialog ended (EndDialog from elsewhere, destroyed with
+      // its owner, a WM_QUIT), it ends here; without OK the volume goes back.
+      session->endWithoutOk();
+      runtime().volumeDialog = nullptr;
+      return FALSE;
     default:
       return FALSE;
   }
@@ -89,8 +109,16 @@ void runVolumeDialog(HWND owner) {
   classes.dwSize = sizeof classes;
   classes.dwICC = ICC_BAR_CLASSES;
   InitCommonControlsEx(&classes);
-  DialogBoxParamW(runtime().module, MAKEINTRESOURCEW(dialog::kVolumeDialog), owner, volumeDialogProc, 0);
+  VolumeDialogSession session(systemVolume());
+  runModalDialog(runtime().module, dialog::kVolumeDialog, owner, volumeDialogProc,
+                 reinterpret_cast<LPARAM>(&session));
 }
+
+// One run of the settings dialog.
+struct SettingsRun {
+  bool accepted = false;
+  bool volumeOpen = false;
+};
 
 void initSettingsDialog(HWND dialogWindow) {
   const Runtime& state = runtime();
@@ -110,11 +138,17 @@ void acceptSettings(HWND dialogWindow) {
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialogWindow, UINT message, WPARAM wParam, LPARAM lParam) {
-  (void)lParam;
+  if (message == WM_INITDIALOG) {
+    startRun<SettingsRun>(dialogWindow, lParam);
+    runtime().settingsDialog = dialogWindow;
+    initSettingsDialog(dialogWindow);
+    return FALSE;
+  }
+  auto* run = runOf<SettingsRun>(dialogWindow);
+  if (run == nullptr) {
+    return FALSE;
+  }
   switch (message) {
-    case WM_INITDIALOG:
-      initSettingsDialog(dialogWindow);
-      return FALSE;
     case WM_COMMAND: {
       if (HIWORD(wParam) != BN_CLICKED) {
         return FALSE;
@@ -123,9 +157,18 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialogWindow, UINT message, WPARAM wPar
       if (changesEnabling(id)) {
         applyEnabling(dialogWindow);
       } else if (id == dialog::kVolumeButton) {
-        runVolumeDialog(dialogWindow);
+        // A click that arrives while the volume dialog is open (the settings
+        // dialog is disabled then, but a queued click still gets through).
+        if (run->volumeOpen) {
+          bringOpenDialogToFront();
+        } else {
+          run->volumeOpen = true;
+          runVolumeDialog(dialogWindow);
+          run->volumeOpen = false;
+        }
       } else if (id == IDOK) {
         acceptSettings(dialogWindow);
+        run->accepted = true;
         EndDialog(dialogWindow, 1);
       } else if (id == IDCANCEL) {
         EndDialog(dialogWindow, 0);
@@ -137,6 +180,9 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialogWindow, UINT message, WPARAM wPar
     case WM_CLOSE:
       EndDialog(dialogWindow, 0);
       return TRUE;
+    case WM_DESTROY:
+      runtime().settingsDialog = nullptr;
+      return FALSE;
     default:
       return FALSE;
   }
@@ -145,7 +191,23 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialogWindow, UINT message, WPARAM wPar
 }  // namespace
 
 INT_PTR runSettingsDialog(HWND owner) {
-  return DialogBoxParamW(runtime().module, MAKEINTRESOURCEW(dialog::kSettingsDialog), owner, settingsDialogProc, 0);
+  SettingsRun run;
+  const INT_PTR result = runModalDialog(runtime().module, dialog::kSettingsDialog, owner, settingsDialogProc,
+                                        reinterpret_cast<LPARAM>(&run));
+  if (result == -1) {
+    return -1;
+  }
+  // The dialog's own result is not trusted: EndDialog from elsewhere can
+  // give any, and a WM_QUIT ends the loop with whatever was set last.
+  return run.accepted ? 1 : 0;
+}
+
+void bringOpenDialogToFront() {
+  const Runtime& state = runtime();
+  HWND front = state.volumeDialog != nullptr ? state.volumeDialog : state.settingsDialog;
+  if (front != nullptr) {
+    SetForegroundWindow(front);
+  }
 }
 
 }  // namespace oriel

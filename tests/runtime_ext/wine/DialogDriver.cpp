@@ -1,5 +1,7 @@
 #include "tests/runtime_ext/wine/DialogDriver.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +40,26 @@ BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+struct DialogCount {
+  const wchar_t* caption;
+  int count;
+};
+
+BOOL CALLBACK countDialog(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<DialogCount*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  wchar_t title[64] = {};
+  GetClassNameW(window, className, 16);
+  GetWindowTextW(window, title, 64);
+  if (process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 &&
+      lstrcmpW(title, search.caption) == 0) {
+    ++search.count;
+  }
+  return TRUE;
+}
+
 struct DialogList {
   std::string described;
   std::vector<HWND> dialogs;
@@ -63,6 +85,16 @@ BOOL CALLBACK listDialogs(HWND window, LPARAM parameter) {
 }
 
 }  // namespace
+
+bool settingsDialog(const Library& library, std::function<void(HWND)> script) {
+  DialogDriver driver(kSettingsCaption, std::move(script));
+  library.f5Handler();
+  return driver.finish();
+}
+
+void runDialog(const Library& library, std::function<void(HWND)> script) {
+  check(settingsDialog(library, std::move(script)), "settings dialog shows");
+}
 
 HWND waitForDialog(const wchar_t* caption) {
   const DWORD start = GetTickCount();
@@ -130,6 +162,42 @@ bool isChecked(HWND dialog, int id) {
 
 bool isEnabled(HWND dialog, int id) {
   return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+int countDialogs(const wchar_t* caption) {
+  DialogCount search{caption, 0};
+  EnumWindows(countDialog, reinterpret_cast<LPARAM>(&search));
+  return search.count;
+}
+
+bool waitGone(HWND window) {
+  return waitUntil([window] { return IsWindow(window) == FALSE; });
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > 10000) {
+      return false;
+    }
+    Sleep(20);
+  }
+  return true;
+}
+
+void moveTrackbar(HWND volumeDialog, int position) {
+  HWND trackbar = GetDlgItem(volumeDialog, 1102);
+  SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
+  SendMessageW(volumeDialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(trackbar));
+}
+
+HWND openVolumeDialog(HWND settings, int& opened) {
+  clickLater(settings, 1022);
+  HWND volume = waitForDialog(kVolumeCaption);
+  if (volume != nullptr) {
+    opened = static_cast<int>(SendMessageW(GetDlgItem(volume, 1102), TBM_GETPOS, 0, 0));
+  }
+  return volume;
 }
 
 }  // namespace harness

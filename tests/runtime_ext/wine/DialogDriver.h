@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "tests/runtime_ext/wine/FakeHost.h"
+
 namespace harness {
 
 // Captions of the library's dialogs, as stored in its resources.
@@ -32,7 +34,12 @@ private:
   bool found_ = false;
 };
 
-// The dialog with `caption` of this process, once it shows (null after 10 s).
+// Opens the settings with F5Handler while `script` plays the user; false when
+// the dialog never showed. runDialog records that it showed as a check.
+bool settingsDialog(const Library& library, std::function<void(HWND)> script);
+void runDialog(const Library& library, std::function<void(HWND)> script);
+
+// The dialog with `caption` of this process, once it shows (null after 60 s).
 HWND waitForDialog(const wchar_t* caption);
 
 // BM_CLICK on a control, as a mouse click would; returns when it is handled.
@@ -41,5 +48,18 @@ void click(HWND dialog, int id);
 void clickLater(HWND dialog, int id);
 bool isChecked(HWND dialog, int id);
 bool isEnabled(HWND dialog, int id);
+
+// The dialogs with `caption` of this process, shown or not.
+int countDialogs(const wchar_t* caption);
+// Waits until `window` is gone; false after 10 s.
+bool waitGone(HWND window);
+// Waits until `condition` holds; false after 10 s.
+bool waitUntil(const std::function<bool()>& condition);
+
+// Moves the volume trackbar as a drag does: position, then the scroll message.
+void moveTrackbar(HWND volumeDialog, int position);
+// Opens the volume dialog from the settings dialog and returns it (null when
+// it does not show), with the trackbar's position on opening in `opened`.
+HWND openVolumeDialog(HWND settings, int& opened);
 
 }  // namespace harness

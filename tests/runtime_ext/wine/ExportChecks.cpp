@@ -66,13 +66,6 @@ bool regionIsPristine() {
   return true;
 }
 
-// Opens the settings with F5Handler while `script` plays the user.
-void runDialog(const Library& library, std::function<void(HWND)> script) {
-  DialogDriver driver(kSettingsCaption, std::move(script));
-  library.f5Handler();
-  check(driver.finish(), "settings dialog shows");
-}
-
 DWORD regionProtection() {
   MEMORY_BASIC_INFORMATION info{};
   VirtualQuery(region(), &info, sizeof info);
@@ -113,20 +106,6 @@ bool faceInstalled(const char* face) {
 
 bool keyIsDown(int key) {
   return (GetAsyncKeyState(key) & 0x8000) != 0;
-}
-
-std::string windowTitle() {
-  char title[512] = {};
-  GetWindowTextA(host().window, title, sizeof title);
-  return title;
-}
-
-std::string joinCalls() {
-  std::string text;
-  for (const std::string& call : host().calls) {
-    text += (text.empty() ? "" : ", ") + call;
-  }
-  return text;
 }
 
 // A 32-bit top-down DIB section to draw into and read back.
@@ -277,22 +256,6 @@ void checkInitialization(Library& library) {
   check(regionIsPristine(), "initialization writes no code");
 }
 
-// Stored settings are read by MarloInitialize(1) only.
-void checkOtherReasonsLeaveSettings(Library& library) {
-  unloadLibrary(library);
-  storeVideoSettings(settingsBytes(1, 3, 0, 0, 0, 0, 0, 0));
-  library = loadLibrary();
-  checkEqual(library.marloInitialize(0), 0, "MarloInitialize(0) with stored settings");
-  host().calls.clear();
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 0, apply 1", "after MarloInitialize(0) the defaults are in force");
-  checkEqual(library.marloInitialize(1), 1, "MarloInitialize(1) after 0");
-  host().calls.clear();
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 1", "after MarloInitialize(1) the stored settings are in force");
-  checkEqual(host().windowSizeIndex, 2, "stored scale 3 after MarloInitialize(1)");
-}
-
 void checkTitle(Library& library) {
   writeSettingsFile("Harness Title");
   library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 1));
@@ -318,49 +281,6 @@ void checkTitle(Library& library) {
   host().framesLastSecond = 55;
   presentFrame(library, COLORONCOLOR);
   checkEqual(windowTitle(), "plain", "title left alone without showFps");
-}
-
-void checkSettings(Library& library) {
-  std::vector<uint8_t> twenty = settingsBytes(1, 3, 1, 0, 0, 0, 1, 1);
-  twenty[0] = 3;
-  twenty.insert(twenty.end(), {0xA1, 0xA2, 0xA3, 0xA4});
-  library = reloadWithSettings(library, twenty);
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 1", "20-byte version-3 value: full screen");
-  checkEqual(host().windowSizeIndex, 2, "20-byte version-3 value: scale 3");
-  // Saved through the dialog with one field changed, so that a save which
-  // writes back what was read cannot pass.
-  runDialog(library, [](HWND dialog) {
-    click(dialog, 1020);
-    click(dialog, IDOK);
-  });
-  std::vector<uint8_t> expected = twenty;
-  expected[8] = 0;
-  const std::vector<uint8_t> saved = storedVideoSettings();
-  check(saved == expected, "dialog save: the change stored, version 3 and bytes 16 to 19 kept",
-        format("%u bytes, byte0 %u, byte8 %u, byte16 %02X", static_cast<unsigned>(saved.size()),
-               saved.empty() ? 0 : saved[0], saved.size() > 8 ? saved[8] : 0, saved.size() > 16 ? saved[16] : 0));
-
-  library = reloadWithSettings(library, {1, 0, 0, 0, 4});
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 0, apply 3", "short value: window, scale 4 from its low byte");
-
-  std::vector<uint8_t> versionZero = settingsBytes(1, 4, 1, 1, 1, 1, 1, 1);
-  versionZero[0] = 0;
-  library = reloadWithSettings(library, versionZero);
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 0, apply 1", "version-0 value: defaults");
-
-  library = reloadWithSettings(library, {});
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(joinCalls(), "fullscreen 0, apply 1", "no value: defaults");
-  runDialog(library, [](HWND dialog) { click(dialog, IDOK); });
-  check(storedVideoSettings() == settingsBytes(0, 2, 0, 0, 0, 0, 0, 0), "dialog save without a stored value: 16 bytes",
-        format("%u bytes", static_cast<unsigned>(storedVideoSettings().size())));
-
-  library = reloadWithSettings(library, settingsBytes(0, 7, 0, 0, 0, 0, 0, 0));
-  library.startupFullscreenDecision(nullptr);
-  checkEqual(host().windowSizeIndex, 3, "stored scale 7 gives the largest window size");
 }
 
 void checkStartupWords(Library& library) {
@@ -602,9 +522,8 @@ void runExportChecks() {
     return;
   }
   checkInitialization(library);
-  checkOtherReasonsLeaveSettings(library);
   checkTitle(library);
-  checkSettings(library);
+  runSettingsRecordChecks(library);
   checkStartupWords(library);
   checkPatches(library);
   library = reloadWithSettings(library, {});

@@ -19,10 +19,18 @@ HWND __stdcall gameWindow(void* displayState) {
   return static_cast<FakeHost*>(displayState)->window;
 }
 
+// Where createGameWindow puts the window.
+constexpr RECT kWindowPlace{10, 10, 670, 530};
+
 void __stdcall setFullscreen(void* displayState, int32_t on) {
   auto* state = static_cast<FakeHost*>(displayState);
   state->fullscreen = on ? 1 : 0;
   state->calls.push_back(format("fullscreen %d", on));
+  if (state->movesOnModeSwitch && state->window != nullptr) {
+    const RECT place = on ? RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)} : kWindowPlace;
+    SetWindowPos(state->window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void __stdcall applyWindowSize(void* displayState) {
@@ -50,9 +58,30 @@ void __stdcall assignString(void* destination, const char* text) {
 // The library's window procedure while a library is loaded.
 decltype(&CustomGameWndProc) routedProc = nullptr;
 
+// hostRuns: the action waiting for the host thread, and its end.
+constexpr UINT kRunHostAction = WM_APP + 0x31;
+std::function<void()> pendingAction;
+HANDLE actionDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+
 // The host's own procedure: what CustomGameWndProc passes messages on to.
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   fake.messages.push_back(message);
+  if (message == WM_ACTIVATE || message == WM_WINDOWPOSCHANGED) {
+    fake.zOrderTrace += message == WM_ACTIVATE ? (LOWORD(wParam) != WA_INACTIVE ? " A1" : " A0") : " P";
+    fake.zOrderTrace += isTopMost(window) ? "t" : "";
+  }
+  if (message == kRunHostAction) {
+    std::function<void()> action = std::move(pendingAction);
+    pendingAction = nullptr;
+    if (action) {
+      action();
+    }
+    SetEvent(actionDone);
+    return 0;
+  }
+  if (message == WM_SYSCOMMAND && wParam == 1077) {
+    return kSettingsCommandResult;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -126,8 +155,10 @@ HWND createGameWindow() {
   windowClass.lpszClassName = kWindowClass;
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   RegisterClassA(&windowClass);
-  fake.window = CreateWindowExA(0, kWindowClass, "Harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 660, 520,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  fake.window = CreateWindowExA(0, kWindowClass, "Harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowPlace.left,
+                                kWindowPlace.top, kWindowPlace.right - kWindowPlace.left,
+                                kWindowPlace.bottom - kWindowPlace.top, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
   pumpMessages();
   return fake.window;
 }
@@ -138,6 +169,56 @@ void pumpMessages() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+}
+
+void pumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    pumpMessages();
+    Sleep(10);
+  }
+}
+
+bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > milliseconds) {
+      return false;
+    }
+    pumpMessages();
+    Sleep(10);
+  }
+  return true;
+}
+
+std::string joinCalls() {
+  std::string text;
+  for (const std::string& call : fake.calls) {
+    text += (text.empty() ? "" : ", ") + call;
+  }
+  return text;
+}
+
+std::string windowTitle() {
+  char title[512] = {};
+  GetWindowTextA(fake.window, title, sizeof title);
+  return title;
+}
+
+bool isTopMost(HWND window) {
+  return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+bool hostRuns(std::function<void()> action, DWORD timeout) {
+  ResetEvent(actionDone);
+  pendingAction = std::move(action);
+  // Posted, not sent: the host thread takes it from its queue in whatever
+  // message loop it runs, as the dialogs' own loops do.
+  if (!PostMessageA(fake.window, kRunHostAction, 0, 0)) {
+    pendingAction = nullptr;
+    return false;
+  }
+  return WaitForSingleObject(actionDone, timeout) == WAIT_OBJECT_0;
 }
 
 std::string hostFolder() {
@@ -160,11 +241,11 @@ void removeSettingsFile() {
   DeleteFileA((hostFolder() + "TORV_RT.ini").c_str());
 }
 
-void storeVideoSettings(const std::vector<uint8_t>& bytes) {
+void storeVideoSettings(const std::vector<uint8_t>& bytes, DWORD type) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
       ERROR_SUCCESS) {
-    RegSetValueExA(key, "VideoSettings", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegSetValueExA(key, "VideoSettings", 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
   }
 }
@@ -192,6 +273,18 @@ std::vector<uint8_t> storedVideoSettings() {
   return bytes;
 }
 
+DWORD storedVideoSettingsType() {
+  DWORD type = REG_NONE;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, "VideoSettings", nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+      type = REG_NONE;
+    }
+    RegCloseKey(key);
+  }
+  return type;
+}
+
 bool Library::complete() const {
   return registerHostItems && marloInitialize && dataInitialized && startupFullscreenDecision && customStretchBlt &&
          getFullscreenRect && setMoviePosition && atbHandlerMain && handleNameRepl && customGameWndProc && f5Handler;
@@ -202,7 +295,7 @@ static void resolve(HMODULE module, const char* name, T& out) {
   out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-Library loadLibrary(bool registerItems) {
+Library loadLibrary(bool registerItems, bool keepSystemMenu) {
   Library library;
   library.module = LoadLibraryA((hostFolder() + "oriel_rt.dll").c_str());
   if (library.module == nullptr) {
@@ -223,7 +316,7 @@ Library loadLibrary(bool registerItems) {
     const OrielHostItems items = hostItems();
     library.registerHostItems(&items);
   }
-  if (fake.window != nullptr) {
+  if (fake.window != nullptr && !keepSystemMenu) {
     GetSystemMenu(fake.window, TRUE);
   }
   routedProc = library.customGameWndProc;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,18 @@ struct FakeHost {
   std::vector<std::string> calls;
   // Messages the host's own window procedure received.
   std::vector<UINT> messages;
+  // What the window went through: "A1" / "A0" for WM_ACTIVATE active or not,
+  // "P" for WM_WINDOWPOSCHANGED, each followed by "t" when the window was
+  // top-most afterwards.
+  std::string zOrderTrace;
+  // Switching modes moves and sizes the window, as a real host does: the
+  // whole screen in full screen, its first place in a window.
+  bool movesOnModeSwitch = false;
 };
+
+// What the host's own window procedure returns for the settings command, so
+// that a caller sees the result come back through CustomGameWndProc.
+constexpr LRESULT kSettingsCommandResult = 0x5EC0;
 
 FakeHost& host();
 OrielHostItems hostItems();
@@ -43,6 +55,19 @@ void refillRegion();
 HWND createGameWindow();
 // Runs queued window messages of this thread.
 void pumpMessages();
+// Keeps this thread's messages flowing for `milliseconds`.
+void pumpFor(DWORD milliseconds);
+// Keeps them flowing until `condition` holds; false after `milliseconds`.
+bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds);
+// The host routine calls so far, joined by ", ".
+std::string joinCalls();
+std::string windowTitle();
+bool isTopMost(HWND window);
+// Runs `action` in the host's own window procedure on the game window's
+// thread, as host code does that runs while a modal dialog is open (a timer,
+// a message from another thread). Called from another thread; false when the
+// action did not return within `timeout` (it runs a modal loop of its own).
+bool hostRuns(std::function<void()> action, DWORD timeout = 20000);
 
 // The folder of host.exe with a trailing backslash.
 std::string hostFolder();
@@ -50,9 +75,11 @@ void writeSettingsFile(const std::string& title);
 void removeSettingsFile();
 
 // HKCU\SOFTWARE\Ostrel\Torvex\VideoSettings.
-void storeVideoSettings(const std::vector<uint8_t>& bytes);
+void storeVideoSettings(const std::vector<uint8_t>& bytes, DWORD type = REG_BINARY);
 void removeVideoSettings();
 std::vector<uint8_t> storedVideoSettings();
+// The stored value's type; REG_NONE when there is none.
+DWORD storedVideoSettingsType();
 
 // The DLL with its exports resolved.
 struct Library {
@@ -74,8 +101,9 @@ struct Library {
 // Loads oriel_rt.dll from the host's folder (fresh process-wide state) and
 // registers the fake host's items (none with registerItems false). The game
 // window's messages then pass through CustomGameWndProc, with a system menu
-// reset to the system's own.
-Library loadLibrary(bool registerItems = true);
+// reset to the system's own unless `keepSystemMenu` (as a host that frees and
+// loads the library again keeps it).
+Library loadLibrary(bool registerItems = true, bool keepSystemMenu = false);
 void unloadLibrary(Library& library);
 // Unload, store `settings` (none when empty), load again, initialize.
 Library reloadWithSettings(Library& library, const std::vector<uint8_t>& settings);

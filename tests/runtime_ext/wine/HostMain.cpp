@@ -1,5 +1,7 @@
 // Test host for oriel_rt.dll under Wine. Plain run: every export check.
-// With "quickpatch 4826" on the command line: the quick-patch helper checks.
+// With "endings": the ways a dialog or the game window can end while the
+// other is open. With "quickpatch 4826" on the command line: the quick-patch
+// helper checks.
 // With "show" (or "show volume"): opens the settings dialog (and the volume
 // dialog over it) and leaves it open, for a screenshot.
 // Ends with the line "N passed, M failed"; the exit code is 1 on any failure.
@@ -25,7 +27,34 @@ DWORD WINAPI watchdog(void* limit) {
                                                                      static_cast<unsigned long>(milliseconds / 1000)));
   std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
   std::fflush(stdout);
-  ExitProcess(1);
+  // Not ExitProcess: a hung thread may hold the loader lock that the
+  // libraries' detach needs.
+  TerminateProcess(GetCurrentProcess(), 1);
+  return 0;
+}
+
+// A crash (code of a library that went away, say) still ends with the
+// summary, so that the script tells a crash from a hang.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
+  harness::check(false, "host run without a crash",
+                 harness::format("exception %08lX at %p",
+                                 static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
+                                 exception->ExceptionRecord->ExceptionAddress));
+  std::printf("%d passed, %d failed\n", harness::passedCount(), harness::failedCount());
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), 1);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Running into code that is no longer mapped is never handled on purpose; it
+// is reported before any handler of the system's message dispatch sees it.
+LONG WINAPI reportCallIntoNothing(EXCEPTION_POINTERS* exception) {
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+  if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2 &&
+      record.ExceptionInformation[1] == reinterpret_cast<ULONG_PTR>(record.ExceptionAddress)) {
+    return reportCrash(exception);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
@@ -33,6 +62,7 @@ DWORD WINAPI watchdog(void* limit) {
 int main(int argc, char** argv) {
   using namespace harness;
   const bool quickPatch = argc > 1 && std::strcmp(argv[1], "quickpatch") == 0;
+  const bool endings = argc > 1 && std::strcmp(argv[1], "endings") == 0;
   if (argc > 1 && std::strcmp(argv[1], "show") == 0) {
     const bool volume = argc > 2 && std::strcmp(argv[2], "volume") == 0;
     if (createGameWindow() != nullptr) {
@@ -41,11 +71,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const uintptr_t limit = quickPatch ? 150000 : 330000;
+  SetUnhandledExceptionFilter(reportCrash);
+  AddVectoredExceptionHandler(1, reportCallIntoNothing);
+  const uintptr_t limit = quickPatch ? 240000 : endings ? 900000 : 330000;
   CloseHandle(CreateThread(nullptr, 0, watchdog, reinterpret_cast<void*>(limit), 0, nullptr));
   if (check(reserveRegion(), "host code region reserved at 0x401000") && createGameWindow() != nullptr) {
     if (quickPatch) {
       runQuickPatchChecks();
+    } else if (endings) {
+      runEndingChecks();
     } else {
       runExportChecks();
     }

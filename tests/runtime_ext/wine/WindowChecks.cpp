@@ -27,20 +27,6 @@ const char kMenuText[] = "\xB9\x43\xC0\xB8\xBF\xEF\xB6\xB5\xB3\x5D\xA9\x77... \t
 
 const int kSettingIds[] = {1002, 1003, 1006, 1007, 1008, 1009, 1020, 1013, 1012, 1015, 1016, 1017, 1021, 1019};
 
-std::string joinCalls() {
-  std::string text;
-  for (const std::string& call : host().calls) {
-    text += (text.empty() ? "" : ", ") + call;
-  }
-  return text;
-}
-
-std::string windowTitle() {
-  char title[512] = {};
-  GetWindowTextA(host().window, title, sizeof title);
-  return title;
-}
-
 // Which setting buttons are checked, as "1002 1007 1013 1019".
 std::string checkedList(HWND dialog) {
   std::string list;
@@ -69,24 +55,6 @@ std::string enabledList(HWND dialog) {
   return list;
 }
 
-bool settingsDialog(const Library& library, std::function<void(HWND)> script) {
-  DialogDriver driver(kSettingsCaption, std::move(script));
-  library.f5Handler();
-  return driver.finish();
-}
-
-bool isTopMost() {
-  return (GetWindowLongA(host().window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-}
-
-void pumpFor(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    pumpMessages();
-    Sleep(10);
-  }
-}
-
 void checkMenu(Library& library) {
   library = reloadWithSettings(library, {});
   SendMessageA(host().window, WM_NULL, 0, 0);
@@ -99,6 +67,23 @@ void checkMenu(Library& library) {
   check((GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0, "system menu: separator second");
   SendMessageA(host().window, WM_NULL, 0, 0);
   checkEqual(GetMenuItemCount(menu), count, "system menu: entry added once");
+
+  // A host that frees the library and loads it again keeps its window and
+  // that window's menu: the entry is already there.
+  for (int load = 2; load <= 3; ++load) {
+    unloadLibrary(library);
+    library = loadLibrary(true, true);
+    if (library.complete()) {
+      library.marloInitialize(1);
+    }
+    SendMessageA(host().window, WM_NULL, 0, 0);
+    int entries = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      entries += GetMenuItemID(menu, i) == 1077 ? 1 : 0;
+    }
+    checkEqual(entries, 1, format("system menu after load %d in one process: entry 1077 once", load));
+    checkEqual(GetMenuItemCount(menu), count, format("system menu after load %d: no second separator", load));
+  }
 
   bool shown = false;
   {
@@ -214,15 +199,15 @@ void checkTopMostAndForeground(Library& library) {
   library = reloadWithSettings(library, {});
   host().fullscreen = 1;
   SendMessageA(host().window, WM_ACTIVATE, WA_ACTIVE, 0);
-  check(isTopMost(), "full screen, activated: top-most");
+  check(isTopMost(host().window), "full screen, activated: top-most");
   SendMessageA(host().window, WM_ACTIVATE, WA_INACTIVE, 0);
-  check(!isTopMost(), "full screen, deactivated: not top-most");
+  check(!isTopMost(host().window), "full screen, deactivated: not top-most");
   SendMessageA(host().window, WM_ACTIVATE, WA_ACTIVE, 0);
   host().fullscreen = 0;
   SetWindowPos(host().window, nullptr, 12, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  check(!isTopMost(), "window moved while not in full screen: not top-most");
+  check(!isTopMost(host().window), "window moved while not in full screen: not top-most");
   SendMessageA(host().window, WM_ACTIVATE, WA_ACTIVE, 0);
-  check(!isTopMost(), "window activated: not top-most");
+  check(!isTopMost(host().window), "window activated: not top-most");
 
   SetForegroundWindow(host().window);
   host().foreground = 0;
@@ -239,6 +224,16 @@ void checkTopMostAndForeground(Library& library) {
   DestroyWindow(other);
   SetForegroundWindow(host().window);
   pumpFor(200);
+
+  // A top-most switch lost behind the library's back (as one fails under
+  // Wine while an owned window of another thread goes away) is put right.
+  host().fullscreen = 1;
+  SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  const bool inFront = GetForegroundWindow() == host().window;
+  pumpFor(400);
+  check(inFront && isTopMost(host().window), "full screen, in front, top-most lost: the foreground check puts it back");
+  host().fullscreen = 0;
+  SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void presentOnce(const Library& library) {
@@ -324,23 +319,6 @@ public:
 private:
   ISimpleAudioVolume* volume_ = nullptr;
 };
-
-void moveTrackbar(HWND volumeDialog, int position) {
-  HWND trackbar = GetDlgItem(volumeDialog, 1102);
-  SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
-  SendMessageW(volumeDialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(trackbar));
-}
-
-// Opens the volume dialog from the settings dialog and returns it (null when
-// it does not show), with the trackbar's position on opening in `opened`.
-HWND openVolumeDialog(HWND settings, int& opened) {
-  clickLater(settings, 1022);
-  HWND volume = waitForDialog(kVolumeCaption);
-  if (volume != nullptr) {
-    opened = static_cast<int>(SendMessageW(GetDlgItem(volume, 1102), TBM_GETPOS, 0, 0));
-  }
-  return volume;
-}
 
 void checkVolume(Library& library) {
   library = reloadWithSettings(library, {});
