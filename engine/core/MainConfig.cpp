@@ -37,8 +37,8 @@ void MainConfig::destroyManager() {
 void MainConfig::setFileReader(FileReader reader) { fileReader = reader; }
 
 double MainConfig::frameTimeFor(uint16_t fps) {
-    // The same rule as the frame-rate limiter's: outside 1 to 200 frames per
-    // second it paces 30, so the logic must step at 30 too.
+    // The frame-rate limiter paces by this too: outside 1 to 200 frames per
+    // second both pace and step at 30.
     const float rate = fps >= 1 && fps <= 200 ? static_cast<float>(fps) : 30.0f;
     return static_cast<double>(1000.0f / rate);
 }
