@@ -124,6 +124,11 @@ TEST_F(MainConfigFile, SingleValueCases) {
          "Channels out of range (1 to 8): 258"},
         {"Frequency = 44100", "Frequency = 70000", [](const MainConfig& c) { EXPECT_EQ(c.audioFrequency, 4464); },
          "Frequency out of range (1 to 65535): 70000"},
+        // Below each audio range as above it.
+        {"Channels = 1", "Channels = 0", [](const MainConfig& c) { EXPECT_EQ(c.audioChannels, 0); },
+         "Channels out of range (1 to 8): 0"},
+        {"Chunksize = 2048", "Chunksize = 0", [](const MainConfig& c) { EXPECT_EQ(c.audioChunkSize, 0); },
+         "Chunksize out of range (1 to 65535): 0"},
         {"Sprite Scaling = linear", "Sprite Scaling = Nearest",
          [](const MainConfig& c) { EXPECT_EQ(c.getSpriteScaling(), "nearest"); },
          "Unknown sprite scaling (nearest, linear or best): Nearest; keeping nearest"},
