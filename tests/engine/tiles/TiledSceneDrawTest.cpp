@@ -242,17 +242,18 @@ TEST_F(TiledSceneDraw, PictureIsDrawnOnceThenOnlyChangedTilesAndStripsAreRedrawn
     }
 }
 
-// What a tiled scene reports as changed on screen: a new picture covers the
-// maps' area and a tile around it; a scroll along either axis counts from
-// its first whole pixel, and a scroll of a whole tile (which leaves the
-// offset within the tile where it was) counts too.
+// What a tiled scene reports as changed on screen: a new picture covers
+// from a tile before topLeft to a tile past the last pixel before
+// bottomRight, on both axes; a scroll along either axis counts from its
+// first whole pixel, and a scroll of a whole tile (which leaves the offset
+// within the tile where it was) counts too.
 TEST_F(TiledSceneDraw, ScrollsAlongEitherAxisAreDamageFromTheFirstPixel) {
     auto framed = makeScene({"framed", false, 0, 0, 3, 0, 1, false, 20, 12, 50, 40});
     ScreenDamage fresh;
     framed->collectDamage(fresh);
     ASSERT_FALSE(fresh.empty());
     ASSERT_FALSE(fresh.all());
-    const SDL_Rect layout{12, 4, 46, 44};
+    const SDL_Rect layout{12, 4, 45, 43};
     EXPECT_TRUE(SDL_RectEquals(&fresh.bounds(), &layout))
         << fresh.bounds().x << "," << fresh.bounds().y << " " << fresh.bounds().w << "x" << fresh.bounds().h;
 
