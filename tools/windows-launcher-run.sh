@@ -20,7 +20,9 @@
 # --watch runs on a copy of the package whose data the driver edits while it
 # runs (a scene moved, a broken file with the problem panel, mended back to
 # the first picture), and watch-check.exe checks the folder watch and child
-# processes behind it. The driver's ok/FAIL lines end up in OUT/checks.
+# processes behind it. Before all of it, platform-checks.exe checks the rest
+# of the platform layer's Windows side. The ok/FAIL lines end up in
+# OUT/checks.
 # Exit code: 0 all passed, 1 a failure, 2 nothing could run here (skipped).
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,8 +38,9 @@ log() { printf '== windows launcher run: %s\n' "$*"; }
 driver="$BUILD/launcher_game_stub/launcher-driver.exe"
 stub="$BUILD/launcher_game_stub/TavikGame.exe"
 platform_check="$BUILD/launcher_game_stub/watch-check.exe"
+layer_checks="$BUILD/platform_checks/platform-checks.exe"
 losing_sdl="$BUILD/launcher_game_stub/lost-textures/SDL2.dll"
-for program in "$driver" "$stub" "$platform_check" "$losing_sdl"; do
+for program in "$driver" "$stub" "$platform_check" "$layer_checks" "$losing_sdl"; do
   [ -f "$program" ] || { log "missing $program"; exit 1; }
 done
 
@@ -229,6 +232,7 @@ printf '%s\n' "${steps[@]}" > "$OUT/share/steps"
 printf '%s\n' "${dpi_steps[@]}" > "$OUT/share/steps-150"
 printf '%s\n' "${watch_steps[@]}" > "$OUT/share/steps-watch"
 cp "$platform_check" "$OUT/share/watch-check.exe"
+cp "$layer_checks" "$OUT/share/platform-checks.exe"
 if [ "${#lost_steps[@]}" -gt 1 ]; then printf '%s\n' "${lost_steps[@]}" > "$OUT/share/steps-lost"; fi
 
 cat > "$OUT/share/run.sh" <<'GUEST'
@@ -242,6 +246,11 @@ export TG_LOG_TO_FILE=1
 # The guest's Wine has no OpenGL under Xvfb, so no accelerated renderer can
 # be made; SDL's own software renderer draws through GDI instead.
 export SDL_RENDER_DRIVER=software
+# The platform layer's Windows side, beside the SDL DLLs it loads.
+echo "platform layer:"
+cp "$SHARE/platform-checks.exe" . && "$wine" ./platform-checks.exe
+rcp=$?
+rm -f platform-checks.exe
 saved_language=""
 [ -f language.config ] && saved_language="$(cat language.config)"
 mapfile -t steps < "$SHARE/steps"
@@ -306,6 +315,7 @@ echo "launcher log:"
 cat logs/*.log 2>/dev/null | grep -E 'Renderer|Output scale|!E!|!W!' | head -20
 [ "$rc" -eq 0 ] && rc=$rclost
 [ "$rc" -eq 0 ] && rc=$rc150
+[ "$rc" -eq 0 ] && rc=$rcp
 exit $rc
 GUEST
 
@@ -331,7 +341,7 @@ fi
 
 # Windows programs end their lines with CR LF.
 [ -f "$OUT/driver.log" ] && sed -i 's/\r$//' "$OUT/driver.log"
-grep -E '^(ok|FAIL|figure:) |^at 150|^with --watch|^watch platform|^after a lost' "$OUT/driver.log" 2>/dev/null
+grep -E '^(ok|FAIL|figure:) |^at 150|^with --watch|^watch platform|^platform layer|^after a lost' "$OUT/driver.log" 2>/dev/null
 grep -E '^(ok|FAIL) ' "$OUT/driver.log" > "$OUT/checks" 2>/dev/null
 if [ "${#host_checks[@]}" -gt 0 ]; then
   printf '%s\n' "${host_checks[@]}" | tee -a "$OUT/checks"
@@ -340,9 +350,10 @@ fi
 for shot in "$OUT/share/app"/*.bmp "$OUT/share/app-watch"/watch-*.bmp; do
   [ -f "$shot" ] && cp "$shot" "$OUT/"
 done
-# Every run ends without a failure: at 100 %, the lost device and --watch
-# (menu data only), the watch platform layer, and at 150 %.
-runs=3
+# Every run ends without a failure: the platform layer, at 100 %, the lost
+# device and --watch (menu data only), the watch platform layer, and at
+# 150 %.
+runs=4
 [ -s "$OUT/share/steps-watch" ] && runs=$((runs + 1))
 [ -f "$OUT/share/steps-lost" ] && runs=$((runs + 1))
 if [ "$(grep -Ec '^[0-9]+ passed, 0 failed$' "$OUT/driver.log" 2>/dev/null)" != "$runs" ]; then

@@ -25,10 +25,9 @@ TickSource& systemTickSource() {
 FrameRateLimiter::FrameRateLimiter(TickSource& clock) : clock_(&clock) {
     anchor();
     lastTicks_ = baseTicks_;
-    if (MainConfig* config = MainConfig::getInstance()) {
-        const uint16_t fps = config->desiredFps;
-        if (fps >= 1 && fps <= 200) frameTime_ = static_cast<float>(1000.0 / fps);
-    }
+    // The logic steps by the same rule (a rate outside 1 to 200 paces 30).
+    if (MainConfig* config = MainConfig::getInstance())
+        frameTime_ = static_cast<float>(MainConfig::frameTimeFor(config->desiredFps));
 }
 
 FrameRateLimiter::~FrameRateLimiter() = default;

@@ -16,7 +16,7 @@ void LogRepeatFilter::offer(int level, const std::string& line, uint64_t nowMs, 
     auto found = causes_.find(line);
     if (found != causes_.end()) {
         Cause& cause = found->second;
-        if (nowMs - cause.lastSeenMs < intervalMs_) {
+        if (!quietSince(cause, nowMs)) {
             // Still repeating: counted, and the count written now and then.
             ++cause.repeats;
             cause.lastSeenMs = nowMs;
@@ -37,7 +37,7 @@ void LogRepeatFilter::offer(int level, const std::string& line, uint64_t nowMs, 
 
 void LogRepeatFilter::makeRoom(uint64_t nowMs, std::vector<Output>& out) {
     for (auto it = causes_.begin(); it != causes_.end();) {
-        if (nowMs - it->second.lastSeenMs >= intervalMs_) {
+        if (quietSince(it->second, nowMs)) {
             writeRepeats(it->first, it->second, out);
             it = causes_.erase(it);
         } else {

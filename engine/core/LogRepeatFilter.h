@@ -36,6 +36,9 @@ private:
         uint64_t lastSeenMs = 0;
         uint64_t repeats = 0;  // seen since the last line written
     };
+    // Not seen for the whole interval: the cause has ended, and a return is
+    // a new one.
+    bool quietSince(const Cause& cause, uint64_t nowMs) const { return nowMs - cause.lastSeenMs >= intervalMs_; }
     static void writeRepeats(const std::string& line, Cause& cause, std::vector<Output>& out);
     void makeRoom(uint64_t nowMs, std::vector<Output>& out);
 

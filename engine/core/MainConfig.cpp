@@ -36,9 +36,10 @@ void MainConfig::destroyManager() {
 
 void MainConfig::setFileReader(FileReader reader) { fileReader = reader; }
 
+uint16_t MainConfig::pacedFps(uint16_t fps) { return fps >= 1 && fps <= 200 ? fps : 30; }
+
 double MainConfig::frameTimeFor(uint16_t fps) {
-    // The same rule as the frame-rate limiter's: outside 1 to 200 frames per
-    // second it paces 30, so the logic must step at 30 too.
-    const float rate = fps >= 1 && fps <= 200 ? static_cast<float>(fps) : 30.0f;
-    return static_cast<double>(1000.0f / rate);
+    // The frame-rate limiter paces by this too, so that logic steps at the
+    // rate frames come.
+    return static_cast<double>(1000.0f / static_cast<float>(pacedFps(fps)));
 }

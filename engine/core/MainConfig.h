@@ -31,8 +31,10 @@ public:
     // core itself does not know the file format.
     static void setFileReader(FileReader reader);
 
-    // 1000 / fps in single precision; a rate outside 1 to 200 falls back to
-    // 30 frames per second, as the frame-rate limiter does.
+    // The rate frames are paced and stepped at: fps itself from 1 to 200,
+    // else 30.
+    static uint16_t pacedFps(uint16_t fps);
+    // 1000 / pacedFps(fps) in single precision.
     static double frameTimeFor(uint16_t fps);
     void recomputeFrameTime() { frameTime = frameTimeFor(desiredFps); }
 

@@ -508,34 +508,33 @@ ReturnCode INIReader::stringToDouble(const std::string& text, double& out) {
     return rc::OK;
 }
 
+namespace {
+// One entry of an integer list: appended when it converts, else logged and
+// the list's result becomes 27.
+void appendIntEntry(const std::string& entry, std::vector<int>& out, ReturnCode& result) {
+    int value = 0;
+    if (INIReader::stringToInt(entry, value) == 0) {
+        out.push_back(value);
+    } else {
+        logMessage(LOG_ERROR, "INIReader::stringListToIntList", "Invalid value: %s", entry.c_str());
+        result = rc::INVALID_LIST_ENTRIES;
+    }
+}
+}  // namespace
+
 ReturnCode INIReader::stringListToIntList(const std::vector<std::string>& list, std::vector<int>& out) {
     ReturnCode result = rc::OK;
-    for (const std::string& entry : list) {
-        int value = 0;
-        if (stringToInt(entry, value) == 0) {
-            out.push_back(value);
-        } else {
-            logMessage(LOG_ERROR, "INIReader::stringListToIntList", "Invalid value: %s", entry.c_str());
-            result = rc::INVALID_LIST_ENTRIES;
-        }
-    }
+    for (const std::string& entry : list) appendIntEntry(entry, out, result);
     return result;
 }
 
 ReturnCode INIReader::stringToIntList(const std::string& text, std::vector<int>& out) {
-    // The pieces one at a time, through one string, as stringListToIntList
-    // reads a list of them.
+    // The pieces one at a time, through one string.
     ReturnCode result = rc::OK;
     std::string entry;
     forEachPiece(text, ' ', [&](std::string_view piece) {
         entry.assign(piece);
-        int value = 0;
-        if (stringToInt(entry, value) == 0) {
-            out.push_back(value);
-        } else {
-            logMessage(LOG_ERROR, "INIReader::stringListToIntList", "Invalid value: %s", entry.c_str());
-            result = rc::INVALID_LIST_ENTRIES;
-        }
+        appendIntEntry(entry, out, result);
     });
     return result;
 }

@@ -90,13 +90,15 @@ void ConfigFileLoader::readValues(MainConfig& config) {
     readSize(in, "Screen Size", config.screenSize);
     int number = 0;
     if (in.getInt("Desired FPS", number, 1) == 0) {
-        // The frame-rate limiter paces 30 frames a second outside 1 to 200.
-        if (number < 1 || number > 200) {
-            const DataPlaceScope here(in.placeOf("Desired FPS"));
-            logMessage(LOG_ERROR, "ConfigFileLoader::readValues", "Frame rate out of range (1 to 200): %d; 30 is used",
-                       number);
-        }
+        // The low 16 bits are kept, and the limiter paces by its own rule;
+        // a rate other than the one written is told with the one used.
         config.desiredFps = static_cast<uint16_t>(number);
+        const int used = MainConfig::pacedFps(config.desiredFps);
+        if (used != number) {
+            const DataPlaceScope here(in.placeOf("Desired FPS"));
+            logMessage(LOG_ERROR, "ConfigFileLoader::readValues", "Frame rate out of range (1 to 200): %d; %d is used",
+                       number, used);
+        }
     }
     config.recomputeFrameTime();
     in.getBoolean("Fullscreen", config.fullscreen, 1);

@@ -1,6 +1,7 @@
 #include "engine/loaders/SceneFileLoaderBase.h"
 
 #include "engine/collision/SceneCollisionPropsProcessor.h"
+#include "engine/core/FlagByte.h"
 #include "engine/core/Log.h"
 
 SceneFileLoaderBase::SceneFileLoaderBase(int32_t sceneId) : sceneId(sceneId) {}
@@ -13,10 +14,7 @@ INIReader* SceneFileLoaderBase::getReaderObject() {
 }
 
 void SceneFileLoaderBase::changeSceneFlag(uint8_t value, int set) {
-    if (set == 1)
-        sceneFlags = static_cast<uint8_t>(sceneFlags | value);
-    else if ((sceneFlags & value) == value)
-        sceneFlags = static_cast<uint8_t>(sceneFlags & ~value);
+    changeFlagBits(sceneFlags, value, set, "SceneFileLoaderBase::changeSceneFlag");
 }
 
 void SceneFileLoaderBase::processSceneProps() {

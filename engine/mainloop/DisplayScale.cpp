@@ -44,7 +44,12 @@ float requestedFactor() {
 float measure(SDL_Window* window, SDL_Renderer* renderer, float factor) {
     int windowW = 0, windowH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(window, &windowW, &windowH);
-    if (SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH) != 0 || windowW <= 0 || windowH <= 0) return factor;
+    if (SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH) != 0) return factor;
+    return measuredScale(windowW, windowH, pixelsW, pixelsH, factor);
+}
+
+float measuredScale(int windowW, int windowH, int pixelsW, int pixelsH, float factor) {
+    if (windowW <= 0 || windowH <= 0) return factor;
     const float ratio = std::fmin(static_cast<float>(pixelsW) / static_cast<float>(windowW),
                                   static_cast<float>(pixelsH) / static_cast<float>(windowH));
     // Snapped to hundredths: 1.5 stays 1.5 through an odd pixel of rounding.

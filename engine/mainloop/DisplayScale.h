@@ -23,5 +23,9 @@ float factorFromDpi(float dpi);
 // Window pixels per logical pixel for a window made `factor` times its
 // configured size: the drawable's pixels per window unit times the factor.
 float measure(SDL_Window* window, SDL_Renderer* renderer, float factor);
+// The same from the sizes: the smaller of the two sides' drawable-to-window
+// ratios times the factor, snapped to hundredths; the factor alone for a
+// window without a size.
+float measuredScale(int windowW, int windowH, int pixelsW, int pixelsH, float factor);
 
 }  // namespace DisplayScale

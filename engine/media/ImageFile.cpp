@@ -105,8 +105,12 @@ bool sizeFromHeader(const std::string& bytes, int& width, int& height) {
 int largestTextureSide(SDL_Renderer* renderer, int fallback) {
     SDL_RendererInfo info;
     if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return fallback;
-    int side = info.max_texture_width;
-    if (info.max_texture_height > 0 && (side <= 0 || info.max_texture_height < side)) side = info.max_texture_height;
+    return largestSideOf(info.max_texture_width, info.max_texture_height, fallback);
+}
+
+int largestSideOf(int maxWidth, int maxHeight, int fallback) {
+    int side = maxWidth;
+    if (maxHeight > 0 && (side <= 0 || maxHeight < side)) side = maxHeight;
     return side > 0 ? side : fallback;
 }
 

@@ -29,6 +29,9 @@ bool sizeFromHeader(const std::string& bytes, int& width, int& height);
 // The largest width or height a texture of the renderer may have; `fallback`
 // when it states none (the software renderer) or there is no renderer.
 int largestTextureSide(SDL_Renderer* renderer, int fallback = kFallbackTextureSide);
+// The same from a renderer's stated width and height limits: the smaller
+// one (a limit of 0 or less is none stated), or `fallback`.
+int largestSideOf(int maxWidth, int maxHeight, int fallback);
 
 // Empty when the picture fits in a texture of the renderer (or its size is
 // not known from the header); otherwise why not, as one line.

@@ -1,17 +1,5 @@
 #include "engine/objects/ObjectProps.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/FlagByte.h"
 
-void ObjectProps::changeProp(int value, int set) {
-    // Negative values would reach the top bit through the byte conversion.
-    if (value < 0 || value > 127) {
-        logMessage(LOG_ERROR, "ObjectProps::changeProp", "Invalid incoming value: %d", value);
-        return;
-    }
-    const auto bits = static_cast<uint8_t>(value);
-    if (set == 1) {
-        flags = static_cast<uint8_t>(flags | bits);
-    } else if ((flags & bits) == bits) {
-        flags = static_cast<uint8_t>(flags & ~bits);
-    }
-}
+void ObjectProps::changeProp(int value, int set) { changeFlagBits(flags, value, set, "ObjectProps::changeProp"); }

@@ -286,7 +286,12 @@ void ActManager::dropSceneAt(size_t index) {
         pendingRemovals_.push_back(index);
         return;
     }
+    eraseSceneAt(index);
+}
+
+void ActManager::eraseSceneAt(size_t index) {
     scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(index));
+    // A scene below the newest act's leaves: the act's scenes move down one.
     if (static_cast<int32_t>(index) < collisionEndIndex_) setCollisionRange(collisionEndIndex_ - 1);
 }
 
@@ -294,9 +299,7 @@ void ActManager::finishWalk() {
     std::sort(pendingRemovals_.begin(), pendingRemovals_.end());
     pendingRemovals_.erase(std::unique(pendingRemovals_.begin(), pendingRemovals_.end()), pendingRemovals_.end());
     for (size_t k = pendingRemovals_.size(); k-- > 0;) {
-        const size_t index = pendingRemovals_[k];
-        scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(index));
-        if (static_cast<int32_t>(index) < collisionEndIndex_) setCollisionRange(collisionEndIndex_ - 1);
+        eraseSceneAt(pendingRemovals_[k]);
     }
     pendingRemovals_.clear();
     removedDuringWalk_.clear();

@@ -113,6 +113,9 @@ private:
     void setCollisionRange(int32_t endIndex);
     // Takes the entry at index out of the stack (deferred during a walk).
     void dropSceneAt(size_t index);
+    // Erases the entry at index now, keeping the collision range on the
+    // newest act's scenes.
+    void eraseSceneAt(size_t index);
     void finishWalk();
 
     SceneList scenes_;

@@ -1,16 +1,5 @@
 #include "engine/scenes/SceneProps.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/FlagByte.h"
 
-void SceneProps::changeProp(int value, int set) {
-    if (value < 0 || value > 127) {
-        logMessage(LOG_ERROR, "SceneProps::changeProp", "Invalid incoming value: %d", value);
-        return;
-    }
-    const auto bits = static_cast<uint8_t>(value);
-    if (set == 1) {
-        flags = static_cast<uint8_t>(flags | bits);
-    } else if ((flags & bits) == bits) {
-        flags = static_cast<uint8_t>(flags & ~bits);
-    }
-}
+void SceneProps::changeProp(int value, int set) { changeFlagBits(flags, value, set, "SceneProps::changeProp"); }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
 #include "engine/objects/ButtonObject.h"
+#include "engine/objects/MenuButton.h"
+#include "engine/scenes/ObjectDrawers.h"
 #include "engine/scenes/ActManager.h"
 #include "launcher/LanguageConfigFileLoader.h"
 #include "launcher/LauncherScenes.h"
@@ -274,6 +277,83 @@ TEST_F(LauncherTest, SavesTheLanguageBesideTheData) {
     EXPECT_EQ(tree.read("language.config"), "[Config]\nlanguage = ENG\n\n");
     EXPECT_FALSE(std::filesystem::exists(tree.dir() / "language.config.tmp"));
     EXPECT_EQ(std::filesystem::exists(besideProgram), programHadOne) << "nothing is written beside the program";
+}
+
+// Every pointer event puts the pointer where it happens, on both axes: a
+// motion, and a press without a motion before it. A menu shown by a
+// language switch starts where the pointer last was.
+TEST_F(LauncherTest, ThePointerIsWhereTheLastPointerEventLeftIt) {
+    LauncherTree tree("pointer");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    const Scenes s = findScenes();
+    const struct {
+        uint32_t type;
+        int x, y;
+        int focus;
+    } steps[] = {
+        {SDL_MOUSEMOTION, 480, 222, 0},      // the first entry
+        {SDL_MOUSEMOTION, 480, 284, 1},      // straight down onto the second
+        {SDL_MOUSEMOTION, 100, 100, -1},     // beside every button
+        {SDL_MOUSEBUTTONDOWN, 480, 222, 0},  // pressed there without a motion
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.type << " at " << step.x << "," << step.y);
+        postMouse(step.type, step.x, step.y);
+        frame(loop);
+        EXPECT_EQ(s.menuHun->pointerX, step.x);
+        EXPECT_EQ(s.menuHun->pointerY, step.y);
+        EXPECT_EQ(focusIndex(s.menuHun), step.focus);
+    }
+    EXPECT_TRUE(startedCommands.empty()) << "a press alone does not click";
+    postMouse(SDL_MOUSEMOTION, 470, 290);
+    frame(loop);
+    sendMenuCommand("SWITCH_TO_ENG", 0, 1);
+    frame(loop);
+    EXPECT_EQ(s.menuEng->pointerX, 470);
+    EXPECT_EQ(s.menuEng->pointerY, 290);
+}
+
+// A close-scene message reaches the menu first and removes the scene it
+// names, as a window scene's does.
+TEST_F(LauncherTest, ACloseSceneMessageRemovesTheSceneItNames) {
+    LauncherTree tree("close");
+    TGLAUNCHER_MainLoop loop;
+    frame(loop);
+    const Scenes before = findScenes();
+    ASSERT_NE(before.backgroundEng, nullptr);
+    auto* close = new SceneMsgCloseScene();
+    close->id = SCENE_MSG_CLOSE_SCENE;
+    close->sceneId = before.backgroundEng->sceneId;
+    ActManager::getInstance()->postMessage(close);
+    frame(loop);
+    const Scenes after = findScenes();
+    EXPECT_EQ(after.backgroundEng, nullptr);
+    EXPECT_NE(after.backgroundHun, nullptr);
+    EXPECT_NE(after.menuHun, nullptr);
+}
+
+// Escape and controller B click this menu's own quit entry: a quit entry of
+// the other menu's number, listed first, is not it.
+TEST(LauncherBackButton, IsTheQuitEntryOfItsOwnMenuNumber) {
+    LauncherScene scene;
+    scene.setDrawer(std::make_unique<ObjectDrawerNormal>());
+    scene.menuNumber = 1;
+    auto quitEntry = [](int number) {
+        auto* button = new MenuButton();
+        button->props.changeProp(CLICKABLE, 1);
+        auto message = std::make_unique<SceneMsgSendString>();
+        message->id = SCENE_MSG_SEND_STRING;
+        message->text = "MENU5";
+        message->number = number;
+        button->sceneMessage = std::move(message);
+        return button;
+    };
+    MenuButton* foreign = quitEntry(0);
+    MenuButton* own = quitEntry(1);
+    scene.objects->push_back(foreign);
+    scene.objects->push_back(own);
+    EXPECT_EQ(scene.backButton(), own);
 }
 
 uint64_t fakeNowMs = 0;

@@ -53,6 +53,7 @@ TEST(FrameLayoutTest, FrameRateTexts) {
   EXPECT_EQ(oriel::frameRateTitle("Game", 0), "Game (FPS: 00)");
   EXPECT_EQ(oriel::frameRateTitle("Game", 60), "Game (FPS: 60)");
   EXPECT_EQ(oriel::frameRateTitle("Game", 120), "Game (FPS: 120)");
+  EXPECT_EQ(oriel::frameRateTitle("Game", -1), "Game (FPS: -1)") << "only 0 to 9 get a leading zero";
   EXPECT_EQ(oriel::frameRateOverlay(7), "FPS: 7");
   EXPECT_EQ(oriel::frameRateOverlay(120), "FPS: 120");
 }

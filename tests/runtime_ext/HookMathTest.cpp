@@ -65,6 +65,9 @@ TEST(HookMathTest, MoviePlacement) {
             (MoviePlacement{20, 40, 320, 240}));
   EXPECT_EQ(oriel::placeMovie(FrameRect{320, 60, 1600, 1020}, FrameRect{0, 0, 320, 240}),
             (MoviePlacement{320, 60, 1280, 960}));
+  // Stretched unevenly (aspect ignored), each axis by its own scale.
+  EXPECT_EQ(oriel::placeMovie(FrameRect{0, 30, 1280, 510}, FrameRect{10, 20, 170, 140}),
+            (MoviePlacement{40, 70, 640, 240}));
   // A scale of 1.5 puts 1.5 and 4.5 on ties, which go to even.
   EXPECT_EQ(oriel::placeMovie(FrameRect{0, 0, 480, 360}, FrameRect{1, 3, 4, 4}),
             (MoviePlacement{2, 4, 4, 2}));

@@ -219,4 +219,32 @@ TEST(PatchDefinitionTest, BuiltInListAppliesAndRevertsOnAFullSizeRegion) {
   EXPECT_EQ(memory, initial);
 }
 
+// Reading and writing take the same pieces: wholly inside the region, an
+// empty piece at its very end included; anything reaching out is refused
+// and leaves the memory as it was.
+TEST(CodeRegionTest, ReadAndWriteTakeOnlyPiecesInsideTheRegion) {
+  RegionFixture f;
+  CodeRegion region = f.region();
+  const uint8_t data[2] = {0xAA, 0xBB};
+  uint8_t out[2] = {0, 0};
+  const struct {
+    uint32_t address;
+    std::size_t length;
+    bool inside;
+  } cases[] = {
+      {0x1000, 2, true}, {0x103E, 2, true}, {0x1040, 0, true}, {0x103F, 2, false},
+      {0x1040, 1, false}, {0x0FFF, 2, false}, {0xFFFFFFFF, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.address << " + " << c.length);
+    EXPECT_EQ(region.contains(c.address, c.length), c.inside);
+    EXPECT_EQ(region.read(c.address, out, c.length), c.inside);
+    EXPECT_EQ(region.write(c.address, data, c.length), c.inside);
+    if (!c.inside) {
+      EXPECT_EQ(f.memory[RegionFixture::kGuard - 1], 0xCC);
+      EXPECT_EQ(f.memory[RegionFixture::kGuard + RegionFixture::kSize], 0xCC);
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@ TEST(VolumeControlTest, SessionLevelConversions) {
   EXPECT_EQ(oriel::volumeFromLevel(0.5f), 500);
   EXPECT_EQ(oriel::volumeFromLevel(0.0f), 0);
   EXPECT_EQ(oriel::volumeFromLevel(1.0f), 1000);
+  EXPECT_EQ(oriel::volumeFromLevel(1.5f), 1000) << "above full, as below silent, is pinned";
+  EXPECT_EQ(oriel::volumeFromLevel(-0.5f), 0);
   EXPECT_EQ(oriel::volumeFromLevel(0.0125f), 13) << "halves round away from zero";
   EXPECT_EQ(oriel::volumeFromLevel(0.3333f), 333);
 
@@ -31,6 +33,7 @@ TEST(VolumeControlTest, MixerValueConversions) {
   EXPECT_EQ(oriel::volumeFromMixerValue(32768), 500);
   EXPECT_EQ(oriel::volumeFromMixerValue(0), 0);
   EXPECT_EQ(oriel::volumeFromMixerValue(65535), 1000);
+  EXPECT_EQ(oriel::volumeFromMixerValue(70000), 1000) << "above the mixer's range, as written above the maximum";
   EXPECT_EQ(oriel::mixerValueFromVolume(1), 66u);
   EXPECT_EQ(oriel::mixerValueFromVolume(500), 32768u);
   EXPECT_EQ(oriel::mixerValueFromVolume(1000), 65535u);

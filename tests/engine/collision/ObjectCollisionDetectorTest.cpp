@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/collision/ObjectCollisionDetector.h"
 #include "engine/collision/PointerHitTest.h"
 #include "engine/objects/BasicObject.h"
+#include "engine/profiler/Profiler.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -215,6 +217,18 @@ TEST(ObjectCollisionDetectorTest, SceneMasksDecideBeforeObjectMasks) {
     detector.detectCollisions(16);
     EXPECT_EQ(top.hits.size(), 1u);
     EXPECT_TRUE(below.hits.empty());
+
+    // The other direction is as good: the scene below collides with the top
+    // one's group, and its object with the top object's.
+    top.hits.clear();
+    top.props->collidesWithMask = 0;
+    below.props->collidesWithMask = 1;
+    below.objects[0]->collisionProps->collidesWithMask = 1;
+    top.objects[0]->collisionProps->collidesWithMask = 0;
+    detector.detectCollisions(16);
+    EXPECT_TRUE(top.hits.empty());
+    ASSERT_EQ(below.hits.size(), 1u);
+    EXPECT_EQ(below.hits[0].second, top.objects[0].get());
 }
 
 TEST(ObjectCollisionDetectorTest, WhichScenesAndObjectsTakePart) {
@@ -243,13 +257,16 @@ TEST(ObjectCollisionDetectorTest, WhichScenesAndObjectsTakePart) {
     EXPECT_EQ(disabled.hits.size(), 1u);
     EXPECT_EQ(enabled.hits.size(), 1u);
 
-    // Objects without the three flags or without a hitbox are skipped.
-    enabled.hits.clear();
-    disabled.hits.clear();
-    disabled.objects[0]->props.changeProp(COLLISION_ENABLED, 0);
-    detector.detectCollisions(16);
-    EXPECT_TRUE(enabled.hits.empty());
-    disabled.objects[0]->props.changeProp(COLLISION_ENABLED, 1);
+    // Objects without any of the three flags or without a hitbox are skipped.
+    for (const uint8_t flag : {OBJECT_ENABLED, COLLISION_POSSIBLE, COLLISION_ENABLED}) {
+        SCOPED_TRACE(int(flag));
+        enabled.hits.clear();
+        disabled.hits.clear();
+        disabled.objects[0]->props.changeProp(flag, 0);
+        detector.detectCollisions(16);
+        EXPECT_TRUE(enabled.hits.empty());
+        disabled.objects[0]->props.changeProp(flag, 1);
+    }
     disabled.objects[0]->collisionProps->hitbox = nullptr;
     detector.detectCollisions(16);
     EXPECT_TRUE(enabled.hits.empty());
@@ -265,29 +282,83 @@ TEST(ObjectCollisionDetectorTest, WhichScenesAndObjectsTakePart) {
     empty.detectCollisions(16);
 }
 
+// Static and scrolling tiled scenes are met alike.
 TEST(ObjectCollisionDetectorTest, TilesUnderTheObjectAreCollectedAndHitsHandedOverTogether) {
+    for (const int kind : {COLLISION_SCENE_STATIC_TILES, COLLISION_SCENE_SCROLLING_TILES}) {
+        SCOPED_TRACE(kind);
+        std::vector<CollisionScene*> scenes;
+        RecordingScene tiles(2, 1, kind);
+        RecordingScene top(1, 2);
+        scenes = {&tiles, &top};
+        const Hitbox inset{{2, 3}, {8, 10}};
+        ObjectBase* tileA = tiles.add(0, 0, &box10, 2, 1);
+        ObjectBase* tileB = tiles.add(10, 0, &box10, 2, 0);
+        tiles.add(40, 0, &box10, 2, 1);
+        ObjectBase* mover = top.add(6.5f, 1.0f, &inset, 1, 2, 100);  // box 8.5..14.5 x 4..11
+        ObjectCollisionDetector detector(scenes);
+        detector.detectCollisions(16);
+        ASSERT_EQ(tiles.tileRequests.size(), 1u);
+        EXPECT_EQ(tiles.tileRequests[0], (std::vector<float>{8.5f, 4.0f, 6.0f, 7.0f}));
+        ASSERT_EQ(top.tileHits.size(), 2u);
+        EXPECT_EQ(top.tileHits[0].other, tileA);
+        EXPECT_EQ(top.tileHits[1].other, tileB);
+        EXPECT_FLOAT_EQ(top.tileHits[1].otherX, 10.0f);
+        EXPECT_TRUE(top.hits.empty());
+        EXPECT_EQ(mover->collisionIdleTime, NEVER_COLLIDED) << "tile hits leave the idle time alone";
+        ASSERT_EQ(tiles.hits.size(), 1u);  // only the first tile collides with the object's group
+        EXPECT_EQ(tiles.hits[0].second, mover);
+        EXPECT_TRUE(detector.getTileHits().empty());
+    }
+}
+
+// The size asked of the tiled scene is the hitbox's, truncated; a size no
+// int holds is pinned at either end, and one that is no number is 0.
+TEST(ObjectCollisionDetectorTest, TileRequestSizesBeyondAnIntArePinned) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float right, bottom;
+        float w, h;
+    } cases[] = {
+        {6.9f, -0.5f, 6.0f, 0.0f},
+        {3e9f, -3e9f, 2147483647.0f, -2147483648.0f},
+        {-3e9f, 3e9f, -2147483648.0f, 2147483647.0f},
+        {nan, 2.0f, 0.0f, 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.right << ", " << c.bottom);
+        std::vector<CollisionScene*> scenes;
+        RecordingScene tiles(2, 1, COLLISION_SCENE_STATIC_TILES);
+        RecordingScene top(1, 2);
+        scenes = {&tiles, &top};
+        const Hitbox box{{0, 0}, {c.right, c.bottom}};
+        top.add(1.0f, 2.0f, &box, 1, 2);
+        ObjectCollisionDetector detector(scenes);
+        detector.detectCollisions(16);
+        ASSERT_EQ(tiles.tileRequests.size(), 1u);
+        EXPECT_EQ(tiles.tileRequests[0], (std::vector<float>{1.0f, 2.0f, c.w, c.h}));
+    }
+}
+
+// While the profiler shows hitboxes, every examined object is outlined: its
+// hitbox where it stands, or its drawn rectangle when it has none.
+TEST(ObjectCollisionDetectorTest, ExaminedObjectsAreOutlinedForTheProfiler) {
+    tgtest::LogCapture log;  // the profiler asks for a configuration there is none of
+    Profiler* profiler = Profiler::createProfiler();
+    profiler->showHitboxes = 1;
     std::vector<CollisionScene*> scenes;
-    RecordingScene tiles(2, 1, COLLISION_SCENE_STATIC_TILES);
-    RecordingScene top(1, 2);
-    scenes = {&tiles, &top};
+    RecordingScene scene(1, 1);
+    scenes = {&scene};
     const Hitbox inset{{2, 3}, {8, 10}};
-    ObjectBase* tileA = tiles.add(0, 0, &box10, 2, 1);
-    ObjectBase* tileB = tiles.add(10, 0, &box10, 2, 0);
-    tiles.add(40, 0, &box10, 2, 1);
-    ObjectBase* mover = top.add(6.5f, 1.0f, &inset, 1, 2, 100);  // box 8.5..14.5 x 4..11
+    scene.add(5.0f, 6.0f, &inset, 1, 1);
+    BasicObject* boxless = scene.add(20.0f, 30.0f, nullptr, 1, 1);
+    boxless->destRect.w = 4;
+    boxless->destRect.h = 7;
     ObjectCollisionDetector detector(scenes);
     detector.detectCollisions(16);
-    ASSERT_EQ(tiles.tileRequests.size(), 1u);
-    EXPECT_EQ(tiles.tileRequests[0], (std::vector<float>{8.5f, 4.0f, 6.0f, 7.0f}));
-    ASSERT_EQ(top.tileHits.size(), 2u);
-    EXPECT_EQ(top.tileHits[0].other, tileA);
-    EXPECT_EQ(top.tileHits[1].other, tileB);
-    EXPECT_FLOAT_EQ(top.tileHits[1].otherX, 10.0f);
-    EXPECT_TRUE(top.hits.empty());
-    EXPECT_EQ(mover->collisionIdleTime, NEVER_COLLIDED) << "tile hits leave the idle time alone";
-    ASSERT_EQ(tiles.hits.size(), 1u);  // only the first tile collides with the object's group
-    EXPECT_EQ(tiles.hits[0].second, mover);
-    EXPECT_TRUE(detector.getTileHits().empty());
+    std::vector<std::vector<int>> outlines;
+    for (const DebugRectangle& r : profiler->debugRectangles) outlines.push_back({r.x1, r.y1, r.x2, r.y2});
+    EXPECT_EQ(outlines, (std::vector<std::vector<int>>{{7, 9, 13, 16}, {20, 30, 24, 37}}));
+    Profiler::destroyProfiler();
 }
 
 TEST(PointerHitTest, LeftAndTopEdgesBelongToTheObjectRightAndBottomDoNot) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,40 @@ TEST(LogRepeatFilter, ManyCausesStayBoundedAndLoseNoCount) {
     }
     EXPECT_EQ(firsts, causes);
     EXPECT_EQ(counted, causes);
+}
+
+// A full table forgets the causes that have been quiet for the interval
+// (exactly the interval counts, as for a cause that comes back) and keeps
+// the busy ones with their counts.
+TEST(LogRepeatFilter, AFullTableForgetsOnlyTheQuietCauses) {
+    for (const uint64_t busySeenAt : {uint64_t{0}, uint64_t{1}}) {
+        SCOPED_TRACE(busySeenAt);
+        LogRepeatFilter filter;
+        std::vector<LogRepeatFilter::Output> out;
+        for (size_t i = 0; i + 1 < LogRepeatFilter::kMaxCauses; ++i) {
+            const std::string line = "!E! quiet " + std::to_string(i);
+            filter.offer(LOG_ERROR, line, 0, out);
+            filter.offer(LOG_ERROR, line, 0, out);
+        }
+        filter.offer(LOG_ERROR, "!E! busy", busySeenAt, out);
+        filter.offer(LOG_ERROR, "!E! busy", busySeenAt, out);
+        out.clear();
+        filter.offer(LOG_ERROR, "!E! new", LogRepeatFilter::kDefaultIntervalMs, out);
+        ASSERT_EQ(out.size(), LogRepeatFilter::kMaxCauses - (busySeenAt == 0 ? 0 : 1) + 1);
+        EXPECT_EQ(out.back().line, "!E! new");
+        const std::vector<std::string> written = textsOf(out);
+        EXPECT_EQ(std::count(written.begin(), written.end(), "!E! busy (repeated 1 more time)"), busySeenAt == 0 ? 1 : 0);
+        out.clear();
+        filter.offer(LOG_ERROR, "!E! busy", LogRepeatFilter::kDefaultIntervalMs, out);
+        filter.flush(out);
+        if (busySeenAt == 0) {
+            // Quiet for exactly the interval: forgotten, so back in full.
+            EXPECT_EQ(textsOf(out), std::vector<std::string>{"!E! busy"});
+        } else {
+            // Still repeating: its count goes on from before.
+            EXPECT_EQ(textsOf(out), std::vector<std::string>{"!E! busy (repeated 2 more times)"});
+        }
+    }
 }
 
 // What reaches SDL's log: a flood becomes one line and, at the end, one

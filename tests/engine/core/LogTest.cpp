@@ -184,10 +184,10 @@ TEST(LogFile, SwitchAppendsTimestampedRecords) {
     const std::string saved = logFilePath;
     logFilePath = (std::filesystem::temp_directory_path() / ("tg_log_switch_" + std::to_string(::getpid()) + ".log")).string();
     std::filesystem::remove(logFilePath);
-    enableLogFile(1);
+    EXPECT_EQ(enableLogFile(1), 0);  // each switch returns the state before it
     logMessage(LOG_TRACE, "A::b", "first %d", 1);
     logMessage(LOG_ERROR, "A::c", "second");
-    enableLogFile(0);
+    EXPECT_EQ(enableLogFile(0), 1);
     logMessage(LOG_TRACE, "A::d", "not written");
 
     std::ifstream in(logFilePath);

@@ -32,6 +32,8 @@ TEST(MainConfig, FrameTimeIsSinglePrecisionAndFiniteForZero) {
     EXPECT_EQ(MainConfig::frameTimeFor(1), 1000.0);
     // Outside 1 to 200 the limiter paces 30 frames a second; logic follows.
     for (uint16_t fps : {201, 1000, 1001, 65535}) EXPECT_EQ(MainConfig::frameTimeFor(fps), MainConfig::frameTimeFor(30)) << fps;
+    for (uint16_t fps : {0, 201, 65535}) EXPECT_EQ(MainConfig::pacedFps(fps), 30) << fps;
+    for (uint16_t fps : {1, 60, 200}) EXPECT_EQ(MainConfig::pacedFps(fps), fps) << fps;
 }
 
 TEST(MainConfig, LifecycleMessagesAndFileReaderHook) {

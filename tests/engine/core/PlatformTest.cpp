@@ -46,6 +46,9 @@ TEST(Platform, PosixTranslationOfStart) {
         {"cmd /c start game.exe", {"./game.exe"}},
         {"cmd /c start readme\\hu.txt", {"xdg-open", "readme/hu.txt"}},
         {"CMD /C START  My Docs\\a b.txt ", {"xdg-open", "My Docs/a b.txt"}},
+        // Tabs separate as blanks do.
+        {"cmd\t/c\tstart\t\tMy Docs\\a b.txt\t", {"xdg-open", "My Docs/a b.txt"}},
+        {"cmd /c start notepad\treadme.txt", {"xdg-open", "readme.txt"}},
         {"cmd /c start ; rm -rf x", {"xdg-open", "; rm -rf x"}},  // one argument, never a shell
         {"cmd /c start", {}},
         {"notepad readme.txt", {"notepad", "readme.txt"}},

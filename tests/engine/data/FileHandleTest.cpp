@@ -91,6 +91,7 @@ TEST(FileHandle, InstalledMemoryFilesStandInForTheDiskWhenReading) {
         {"empty.txt", "r", 0, {}},
         {"missing.txt", "r", 6, {}},
         {"on_disk.txt", "r", 6, {}},  // the set is the whole truth while installed
+        {"on_disk.txt", "r+", 0, {"disk\n"}},  // a file opened to be written is the disk's
     };
     for (const auto& c : cases) {
         FileHandle file(c.path, c.mode);

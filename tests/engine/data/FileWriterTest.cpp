@@ -104,17 +104,32 @@ TEST_F(WriterFolder, ClearAfterSaveDropsValuesButKeepsOrder) {
     EXPECT_EQ(writer.buildText(), "[A]\nk = 2\n\n");
 }
 
+// Both ways of naming the file (a folder below the program's and a name, or
+// a path of its own) write the same file and fail the same way.
 TEST_F(WriterFolder, OpenFailureIsReportedAndNothingIsSaved) {
     std::filesystem::create_directories(platform::basePath() + folder_ + "/taken.ini");
     tgtest::LogCapture log;
-    FileWriter writer;
-    EXPECT_EQ(writer.openFile(folder_ + "/", "taken.ini"), 6);
-    writer.addSection("A");
-    writer.addValue("1", "k");
-    EXPECT_EQ(writer.saveFile(1), 6);
-    // One line, with the cause; the save after it adds nothing.
-    EXPECT_EQ(log.dump(), "!E! FileWriter::getFileForWriting: Can't save file: " + pathOf("taken.ini") +
-                              " (Is a directory); the file is left as it was\n");
+    for (const bool ownPath : {false, true}) {
+        SCOPED_TRACE(ownPath ? "openFileAt" : "openFile");
+        log.clear();
+        FileWriter writer;
+        EXPECT_EQ(ownPath ? writer.openFileAt(pathOf("taken.ini")) : writer.openFile(folder_ + "/", "taken.ini"), 6);
+        writer.addSection("A");
+        writer.addValue("1", "k");
+        EXPECT_EQ(writer.saveFile(1), 6);
+        // One line, with the cause; the save after it adds nothing.
+        EXPECT_EQ(log.dump(), "!E! FileWriter::getFileForWriting: Can't save file: " + pathOf("taken.ini") +
+                                  " (Is a directory); the file is left as it was\n");
+
+        ASSERT_EQ(ownPath ? writer.openFileAt(pathOf("free.ini")) : writer.openFile(folder_ + "/", "free.ini"), 0);
+        EXPECT_EQ(writer.getFileName(), "free.ini");
+        writer.addSection("A");
+        writer.addValue("1", "k");
+        EXPECT_EQ(writer.saveFile(1), 0);
+        writer.closeFile();
+        EXPECT_EQ(tgtest::ScopedWorkDir::readFile(pathOf("free.ini")), "[A]\nk = 1\n\n");
+        std::filesystem::remove(pathOf("free.ini"));
+    }
 
     log.clear();
     FileWriter neverOpened;

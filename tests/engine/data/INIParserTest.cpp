@@ -91,15 +91,27 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParserCases : public ::testing::TestWithParam<ParseCase> {};
 
+// Text in memory and the same text in a file on the disk (read in blocks)
+// parse alike.
 TEST_P(ParserCases, BuildsExpectedDocument) {
     const ParseCase& c = GetParam();
+    tgtest::ScopedWorkDir dir;
     for (const std::string& input : {c.input, crlf(c.input)}) {
-        tgtest::LogCapture log;
-        const Document doc = parse(input);
-        EXPECT_EQ(doc.result, 0);
-        EXPECT_EQ(doc.order, c.order);
-        EXPECT_EQ(doc.sections, c.sections);
-        EXPECT_EQ(log.count("Error in line: "), c.errorLines) << log.dump();
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+            tgtest::LogCapture log;
+            Document doc;
+            if (fromFile) {
+                dir.write("case.ini", input);
+                doc.result = INIParser().parseFile("case.ini", doc.sections, doc.order);
+            } else {
+                doc = parse(input);
+            }
+            EXPECT_EQ(doc.result, 0);
+            EXPECT_EQ(doc.order, c.order);
+            EXPECT_EQ(doc.sections, c.sections);
+            EXPECT_EQ(log.count("Error in line: "), c.errorLines) << log.dump();
+        }
     }
 }
 

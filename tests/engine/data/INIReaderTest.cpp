@@ -237,6 +237,7 @@ TEST(INIReader, CoordinatePairs) {
         {"", 7, -1, -1, 0},
         {"1,,2", 7, -1, -1, 3},
         {"1, x", 7, -1, -1, 2},
+        {"x, 1", 7, -1, -1, 2},
     };
     for (const auto& c : cases) {
         auto reader = readerWithValue(c.text);
@@ -334,6 +335,11 @@ TEST(INIReader, TextsListsAndPaths) {
     EXPECT_EQ(INIReader::stringListToIntList({}, values), 0);
     EXPECT_EQ(INIReader::stringToIntList("-4 5", values), 0);
     EXPECT_EQ(values, (std::vector<int>{-4, 5}));
+    // A list of pieces follows the same rule as a text of them.
+    log.clear();
+    EXPECT_EQ(INIReader::stringListToIntList({"6", "y", "7"}, values), 27);
+    EXPECT_EQ(values, (std::vector<int>{-4, 5, 6, 7}));
+    EXPECT_EQ(log.count("!E! INIReader::stringListToIntList: Invalid value: y"), 1);
 }
 
 // Messages are told against the place being read: the last key any reader

@@ -48,22 +48,23 @@ protected:
 
 TEST_F(EventManagerTest, MousePositionsArriveInLogicalCoordinates) {
     EventManager* m = EventManager::getInstance();
-    m->setMousePositionCorrector(1280.0f / 640.0f, 960.0f / 480.0f);
+    // Each axis has a ratio of its own (a window stretched unevenly).
+    m->setMousePositionCorrector(1280.0f / 640.0f, 960.0f / 240.0f);
     push(mouse(SDL_MOUSEBUTTONUP, 101, 51));
     push(mouse(SDL_MOUSEBUTTONDOWN, 3, 1));
     push(mouse(SDL_MOUSEMOTION, 40, 20));
     znEvent e;
     ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONUP, e), 1);
     EXPECT_EQ(e.event.button.x, 50);
-    EXPECT_EQ(e.event.button.y, 25);
+    EXPECT_EQ(e.event.button.y, 12);
     ASSERT_EQ(m->getEventFromQueue(ANY_KIND_OF_USER_INPUT, e), 1);
     EXPECT_EQ(e.event.button.x, 1);
     EXPECT_EQ(e.event.button.y, 0);
     ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEMOTION, e), 1);
     EXPECT_EQ(e.event.motion.x, 20);
-    EXPECT_EQ(e.event.motion.y, 10);
+    EXPECT_EQ(e.event.motion.y, 5);
     EXPECT_EQ(e.event.motion.xrel, 20);
-    EXPECT_EQ(e.event.motion.yrel, -10);
+    EXPECT_EQ(e.event.motion.yrel, -5);
     EXPECT_EQ(m->getEventFromQueue(SDL_MOUSEMOTION, e), 0);
     EXPECT_EQ(e.type(), 0u);  // reset to the zero event
 }
@@ -219,11 +220,14 @@ TEST_F(EventManagerTest, LifecycleMessages) {
     EventManager::createManager();  // for TearDown
 }
 
+// A finger down, up or moving becomes the left button pressed, released or
+// dragging, at the finger's place in the configured screen, or in the window
+// it touched when it names one; then it is scaled to logical pixels.
 TEST_F(EventManagerTest, TouchToMouseWhenSwitchedOn) {
     MainConfig::setFileReader(nullptr);
     MainConfig::createManager();  // screen 640x480
     EventManager* m = EventManager::getInstance();
-    m->setMousePositionCorrector(2.0f, 2.0f);
+    m->setMousePositionCorrector(2.0f, 4.0f);
     SDL_Event finger;
     SDL_zero(finger);
     finger.type = SDL_FINGERDOWN;
@@ -233,14 +237,49 @@ TEST_F(EventManagerTest, TouchToMouseWhenSwitchedOn) {
     znEvent e;
     EXPECT_EQ(m->getEventFromQueue(SDL_FINGERDOWN, e), 1);
 
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("touch", 0, 0, 800, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
     EventManager::setTouchToMouse(true);
-    SDL_PushEvent(&finger);
-    EXPECT_EQ(m->getEventFromQueue(SDL_FINGERDOWN, e), 0);
-    ASSERT_EQ(m->getEventFromQueue(SDL_MOUSEBUTTONDOWN, e), 1);
-    EXPECT_EQ(e.event.button.which, SDL_TOUCH_MOUSEID);
-    EXPECT_EQ(e.event.button.button, SDL_BUTTON_LEFT);
-    EXPECT_EQ(e.event.button.clicks, 1);
-    EXPECT_EQ(e.event.button.x, 160);  // 0.5 * 640, then to logical
-    EXPECT_EQ(e.event.button.y, 60);
+    struct Case {
+        uint32_t finger;
+        bool inWindow;
+        uint32_t mouse;
+        int x, y, xrel, yrel;
+    };
+    const Case cases[] = {
+        {SDL_FINGERDOWN, false, SDL_MOUSEBUTTONDOWN, 160, 30, 0, 0},  // 0.5 * 640 / 2, 0.25 * 480 / 4
+        {SDL_FINGERUP, false, SDL_MOUSEBUTTONUP, 160, 30, 0, 0},
+        {SDL_FINGERMOTION, false, SDL_MOUSEMOTION, 160, 30, 32, -12},  // dx 0.1, dy -0.1
+        {SDL_FINGERDOWN, true, SDL_MOUSEBUTTONDOWN, 200, 12, 0, 0},   // 0.5 * 800 / 2, 0.25 * 200 / 4
+        {SDL_FINGERMOTION, true, SDL_MOUSEMOTION, 200, 12, 40, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "finger event " << c.finger << (c.inWindow ? " in the window" : ""));
+        finger.type = c.finger;
+        finger.tfinger.windowID = c.inWindow ? SDL_GetWindowID(window) : 0;
+        finger.tfinger.dx = 0.1f;
+        finger.tfinger.dy = -0.1f;
+        SDL_PushEvent(&finger);
+        EXPECT_EQ(m->getEventFromQueue(c.finger, e), 0);
+        ASSERT_EQ(m->getEventFromQueue(c.mouse, e), 1);
+        if (c.mouse == SDL_MOUSEMOTION) {
+            EXPECT_EQ(e.event.motion.which, SDL_TOUCH_MOUSEID);
+            EXPECT_EQ(e.event.motion.state, SDL_BUTTON_LMASK);
+            EXPECT_EQ(e.event.motion.x, c.x);
+            EXPECT_EQ(e.event.motion.y, c.y);
+            EXPECT_EQ(e.event.motion.xrel, c.xrel);
+            EXPECT_EQ(e.event.motion.yrel, c.yrel);
+        } else {
+            EXPECT_EQ(e.event.button.which, SDL_TOUCH_MOUSEID);
+            EXPECT_EQ(e.event.button.button, SDL_BUTTON_LEFT);
+            EXPECT_EQ(e.event.button.state, c.mouse == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED);
+            EXPECT_EQ(e.event.button.clicks, 1);
+            EXPECT_EQ(e.event.button.x, c.x);
+            EXPECT_EQ(e.event.button.y, c.y);
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     MainConfig::destroyManager();
 }

@@ -88,6 +88,10 @@ TEST(MenuInput, TheStickMovesOncePerPush) {
         {0, Y, 5000, MenuAction::NONE},         // back in the middle
         {0, Y, 16000, MenuAction::DOWN},        // pushed again (the threshold itself counts)
         {0, Y, -32768, MenuAction::UP},         // flicked straight to the other side
+        {0, Y, -12000, MenuAction::NONE},       // the same thresholds on that side
+        {0, Y, -17000, MenuAction::NONE},
+        {0, Y, -5000, MenuAction::NONE},
+        {0, Y, -16000, MenuAction::UP},
         {0, X, -20000, MenuAction::LEFT},       // each axis on its own
         {0, X, 20000, MenuAction::RIGHT},
         {1, X, 20000, MenuAction::RIGHT},       // each controller on its own

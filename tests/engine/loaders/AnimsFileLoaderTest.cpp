@@ -86,6 +86,7 @@ TEST_F(AnimsFile, ColorTint) {
     tgtest::LogCapture log;
     ASSERT_EQ(load("[fade]\nsprites = w000\nframes = 0 t10, colorTint 255 128 0 200: 0 0 0 500\n"
                    "[three]\nsprites = w000\nframes = 0 t10, colorTint 1 2 3 4:5 6 7\n"
+                   "[five]\nsprites = w000\nframes = 0 t10, colorTint 1 2 3 4:5 6 7 8 9\n"
                    "[short]\nsprites = w000\nframes = colorTint 1 2 3:0 0 0 500, 0 t10\n"),
               0);
     const znAnimSprite* fade = sprites->getAnimSprite("fade");
@@ -101,12 +102,15 @@ TEST_F(AnimsFile, ColorTint) {
     const znAnimSprite* three = sprites->getAnimSprite("three");
     EXPECT_EQ(three->tintColor.a, 4);
     EXPECT_FALSE(three->hasTint());
+    EXPECT_FALSE(sprites->getAnimSprite("five")->hasTint());  // too many, as too few
     // Three colours: nothing of the entry is used.
     const znAnimSprite* shortTint = sprites->getAnimSprite("short");
     EXPECT_FALSE(shortTint->hasTint());
     EXPECT_EQ(shortTint->tintColor.r, 0);
     EXPECT_EQ(linesOf(log), (std::vector<std::string>{
                                 "!E! AnimsFileLoader::processColorTint: colorTint times value parsing error. Found 3 "
+                                "instead of 4.",
+                                "!E! AnimsFileLoader::processColorTint: colorTint times value parsing error. Found 5 "
                                 "instead of 4.",
                                 "!E! AnimsFileLoader::processColorTint: colorTint color value parsing error. Found 3 "
                                 "instead of 4. Animation: short",
@@ -163,7 +167,7 @@ TEST(AnimsFileNumbers, LeadingNumbers) {
         const char* text;
         int value;
     };
-    for (const Case& c : {Case{"12 t5", 12}, Case{"  7x", 7}, Case{"t5", 0}, Case{"", 0}, Case{"-3", 0},
+    for (const Case& c : {Case{"12 t5", 12}, Case{"  7x", 7}, Case{"\t 8", 8}, Case{"t5", 0}, Case{"", 0}, Case{"-3", 0},
                           Case{"99999999999999", 2147483647}}) {
         EXPECT_EQ(AnimsFileLoader::readLeadingNumber(c.text), c.value) << c.text;
     }

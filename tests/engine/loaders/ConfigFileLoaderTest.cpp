@@ -101,6 +101,15 @@ TEST_F(MainConfigFile, SingleValueCases) {
          [](const MainConfig& c) { EXPECT_EQ(c.frameTime, 33.33333206176758); }, nullptr},
         {"Desired FPS = 50", "Desired FPS = 70000", [](const MainConfig& c) { EXPECT_EQ(c.desiredFps, 4464); },
          "Frame rate out of range (1 to 200): 70000; 30 is used"},
+        // What is used is the rate of the low 16 bits the configuration keeps.
+        {"Desired FPS = 50", "Desired FPS = 65596",
+         [](const MainConfig& c) {
+             EXPECT_EQ(c.desiredFps, 60);
+             EXPECT_EQ(c.frameTime, MainConfig::frameTimeFor(60));
+         },
+         "Frame rate out of range (1 to 200): 65596; 60 is used"},
+        {"Desired FPS = 50", "Desired FPS = -65476", [](const MainConfig& c) { EXPECT_EQ(c.desiredFps, 60); },
+         "Frame rate out of range (1 to 200): -65476; 60 is used"},
         {"Desired FPS = 50", "Desired FPS = 0",
          [](const MainConfig& c) { EXPECT_EQ(c.frameTime, MainConfig::frameTimeFor(30)); },
          "Frame rate out of range (1 to 200): 0; 30 is used"},
@@ -115,6 +124,11 @@ TEST_F(MainConfigFile, SingleValueCases) {
          "Channels out of range (1 to 8): 258"},
         {"Frequency = 44100", "Frequency = 70000", [](const MainConfig& c) { EXPECT_EQ(c.audioFrequency, 4464); },
          "Frequency out of range (1 to 65535): 70000"},
+        // Below each audio range as above it.
+        {"Channels = 1", "Channels = 0", [](const MainConfig& c) { EXPECT_EQ(c.audioChannels, 0); },
+         "Channels out of range (1 to 8): 0"},
+        {"Chunksize = 2048", "Chunksize = 0", [](const MainConfig& c) { EXPECT_EQ(c.audioChunkSize, 0); },
+         "Chunksize out of range (1 to 65535): 0"},
         {"Sprite Scaling = linear", "Sprite Scaling = Nearest",
          [](const MainConfig& c) { EXPECT_EQ(c.getSpriteScaling(), "nearest"); },
          "Unknown sprite scaling (nearest, linear or best): Nearest; keeping nearest"},

@@ -29,10 +29,11 @@ protected:
 
 TEST_F(ActFile, ScenesComeInListedOrderAndUnreadableOnesAreSkipped) {
     write("a.act",
-          "[Config]\nname = Menu\norderOfScenes = Top, Back, Top, Missing, NoType,\n"
+          "[Config]\nname = Menu\norderOfScenes = Top, Back, Top, Missing, NoType, NoFile,\n"
           "[Back]\nsceneType = ObjectScene\nfilename = back.scene\n"
           "[Unlisted]\nsceneType = X\nfilename = y\n"
           "[NoType]\nfilename = z.scene\n"
+          "[NoFile]\nsceneType = ObjectScene\n"
           "[Top]\nsceneType = ObjectScene\nfilename = top.scene\n");
     tgtest::LogCapture log;
     ActFileLoader loader;
@@ -43,7 +44,8 @@ TEST_F(ActFile, ScenesComeInListedOrderAndUnreadableOnesAreSkipped) {
     EXPECT_EQ(linesOf(log), (std::vector<std::string>{
                                 "!E! INIReader::setSection: section not found: Missing, file: a.act",
                                 "!E! ActFileLoader::processScenes: scene listed in orderOfScenes not found: Missing",
-                                "!E! INIReader::fieldValid: Requested field not exists: NoType / sceneType"}))
+                                "!E! INIReader::fieldValid: Requested field not exists: NoType / sceneType",
+                                "!E! INIReader::fieldValid: Requested field not exists: NoFile / filename"}))
         << log.dump();
     EXPECT_NE(loader.getActReader(), nullptr);
 }
@@ -121,6 +123,8 @@ TEST_F(SceneFile, DrawerChoice) {
         const char* config;
         Kind kind;
         int offset[2];
+        int queue = 2;
+        const char* message = nullptr;
     } cases[] = {
         {"", Kind::NORMAL, {0, 0}},
         {"positionOffset = 3, 4", Kind::POS_OFFSET, {3, 4}},
@@ -128,16 +132,23 @@ TEST_F(SceneFile, DrawerChoice) {
         {"positionOffset = 3, 4\nrenderToTexture = true", Kind::RENDER_TO_TEXTURE, {3, 4}},
         {"renderToTexture = yes", Kind::RENDER_TO_TEXTURE, {0, 0}},
         {"useOrderedObjects = true\ndrawQueueId = 2\nrenderToTexture = true\npositionOffset = 3, 4", Kind::ORDERED, {0, 0}},
+        {"useOrderedObjects = true\ndrawQueueId = -2", Kind::ORDERED, {0, 0}, 0,
+         "drawQueueId must not be negative: -2; queue 0 is used."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
+        tgtest::LogCapture log;
         auto loader = load(c.config);
+        EXPECT_EQ(log.countLevel(LOG_ERROR), c.message ? 1 : 0) << log.dump();
+        if (c.message) {
+            EXPECT_TRUE(log.contains(c.message)) << log.dump();
+        }
         ASSERT_NE(loader->getDrawer(), nullptr);
         EXPECT_EQ(loader->getDrawer()->kind(), c.kind);
         EXPECT_EQ(loader->getDrawer()->offset[0], c.offset[0]);
         EXPECT_EQ(loader->getDrawer()->offset[1], c.offset[1]);
         if (c.kind == Kind::ORDERED) {
-            EXPECT_EQ(static_cast<ObjectDrawerOrdered*>(loader->getDrawer())->drawQueueId, 2);
+            EXPECT_EQ(static_cast<ObjectDrawerOrdered*>(loader->getDrawer())->drawQueueId, c.queue);
             EXPECT_EQ(loader->isOrdered(), 1);
         }
     }
@@ -218,6 +229,20 @@ TEST_F(SceneFile, PlacementsAncestorsAndFailures) {
     EXPECT_EQ(log.count("Ancestor not found: later"), 1) << log.dump();
     EXPECT_EQ(log.count("Couldn't find object named: Nope"), 1) << log.dump();
     EXPECT_EQ(log.count("Requested field not exists: nowhere / position"), 1) << log.dump();
+}
+
+// A placed object that is no movable Object (a tile element) takes the
+// position into its rectangle, both coordinates.
+TEST_F(SceneFile, APlacedTileElementTakesThePositionIntoItsRectangle) {
+    write("tile.objects", "[Config]\nspriteFiles = dot.sprites\n[Tile]\ntype = TileElement\nsprite = dot\n");
+    write("t.scene", "[Config]\nobjectFiles = tile.objects\n[t]\nobjectName = Tile\nposition = 3.7, 4.2\n");
+    ObjectSceneFileLoader loader(7);
+    ASSERT_EQ(loader.processFile("t.scene"), 0);
+    auto& objects = objectsOf(loader);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->destRect.x, 3);
+    EXPECT_EQ(objects[0]->destRect.y, 4);
+    EXPECT_EQ(objects[0]->destRect.w, 2);
 }
 
 TEST_F(SceneFile, GenerateMakesCopiesOfItsFirstObject) {

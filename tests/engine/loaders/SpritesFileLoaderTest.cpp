@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/DataPlace.h"
+#include "engine/core/Log.h"
+
 #include "engine/loaders/HitboxesFileLoader.h"
 #include "tests/engine/loaders/MediaLoaderFixture.h"
 
@@ -39,7 +45,9 @@ TEST_F(SpritesFile, SpriteSectionsCutTheImage) {
     load("[whole]\nnote = nothing this loader reads\n\n"
          "[cell]\ntopLeft = 16, 8\nwidthHeight = 10, 12\n\n"
          "[moved]\ntopLeft = 1, 2\ntopLeftX = 30\nwidthHeight = 4, 4\n\n"
-         "[flat]\ntopLeft = 5, 6\nwidthHeight = 0, 16\n");
+         "[lowered]\ntopLeft = 1, 2\ntopLeftY = 40\nwidthHeight = 4, 4\n\n"
+         "[flat]\ntopLeft = 5, 6\nwidthHeight = 0, 16\n\n"
+         "[thin]\ntopLeft = 5, 6\nwidthHeight = 16, 0\n");
     const std::string path = "resources/img/sheet.png";
     ASSERT_EQ(sprites->textureMaps.count(path), 1u);
     SDL_Texture* texture = sprites->textureMaps[path].texture;
@@ -48,8 +56,11 @@ TEST_F(SpritesFile, SpriteSectionsCutTheImage) {
     expectRect("whole", {0, 0, 64, 64});
     expectRect("cell", {16, 8, 10, 12});
     expectRect("moved", {30, 2, 4, 4});
-    // A zero dimension gives the whole image, but the hitbox keeps the zero.
+    expectRect("lowered", {1, 40, 4, 4});
+    // A zero dimension, either one, gives the whole image, but the hitbox
+    // keeps the zero.
     expectRect("flat", {5, 6, 64, 64});
+    expectRect("thin", {5, 6, 64, 64});
     for (const char* name : {"whole", "cell", "moved", "flat"}) {
         const znSprite& sprite = sprites->sprites[name];
         EXPECT_EQ(sprite.texture, texture) << name;
@@ -59,6 +70,54 @@ TEST_F(SpritesFile, SpriteSectionsCutTheImage) {
     expectHitbox(sprites->sprites["whole"].hitbox, 64, 64);
     expectHitbox(sprites->sprites["cell"].hitbox, 10, 12);
     expectHitbox(sprites->sprites["flat"].hitbox, 0, 16);
+    expectHitbox(sprites->sprites["thin"].hitbox, 16, 0);
+}
+
+// A size of 0 on either side is told (and still taken as written); a
+// rectangle reaching outside its image is told at the key that put it
+// there: the corner's keys for a corner outside, else the size.
+TEST_F(SpritesFile, SizesAndRectanglesOutsideTheImageAreToldAtTheirKey) {
+    struct Case {
+        const char* section;
+        const char* message;  // nullptr: none
+        const char* key;
+    };
+    const Case cases[] = {
+        {"[a]\ntopLeft = 60, 60\nwidthHeight = 4, 4\n", nullptr, ""},
+        {"[a]\ntopLeft = 0, 0\nwidthHeight = 0, 4\n", "Sprite size must be above 0: 0, 4", "widthHeight"},
+        {"[a]\ntopLeft = 0, 0\nwidthHeight = 4, 0\n", "Sprite size must be above 0: 4, 0", "widthHeight"},
+        {"[a]\ntopLeft = 70, 0\nwidthHeight = 4, 4\n", "reaches outside its image (64 x 64)", "topLeft"},
+        {"[a]\ntopLeft = 0, 70\nwidthHeight = 4, 4\n", "reaches outside its image (64 x 64)", "topLeft"},
+        {"[a]\ntopLeftX = 70\nwidthHeight = 4, 4\n", "reaches outside its image (64 x 64)", "topLeftX"},
+        {"[a]\ntopLeftY = 70\nwidthHeight = 4, 4\n", "reaches outside its image (64 x 64)", "topLeftY"},
+        {"[a]\ntopLeft = 60, 0\nwidthHeight = 10, 4\n", "reaches outside its image (64 x 64)", "widthHeight"},
+        {"[a]\ntopLeft = 0, 60\nwidthHeight = 4, 10\n", "reaches outside its image (64 x 64)", "widthHeight"},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        sprites->sprites.clear();
+        sprites->hitboxes.clear();
+        const std::string name = "outside" + std::to_string(file++) + ".sprites";
+        write(name, std::string("[TextureMapData]\nfilename = img/sheet.png\n") + c.section);
+        std::vector<std::string> errors;
+        std::vector<std::string> keys;
+        setLogObserver([&](int level, const std::string& line) {
+            if (level != LOG_ERROR) return;
+            errors.push_back(line);
+            const DataPlace* place = currentDataPlace();
+            keys.push_back(place ? place->key : "(none)");
+        });
+        EXPECT_EQ(SpritesFileLoader().processFile(name), 0);
+        setLogObserver(nullptr);
+        if (!c.message) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(keys[0], c.key);
+    }
 }
 
 TEST_F(SpritesFile, TextureMapFlagsAndReuse) {

@@ -114,6 +114,46 @@ TEST(FrameDrawing, LetterboxBarsAreClearedAfterAResize) {
     EXPECT_TRUE(isRed(windowRgb(loop.window(), 160 + 120, 120)));  // the picture between them
 }
 
+// A window shown, exposed, resized, maximized or restored is drawn whole at
+// the next frame; other window events draw nothing new.
+TEST(FrameDrawing, WindowEventsThatShowTheWindowAnewDrawItWhole) {
+    DataTree tree("events", {{"config/main.config", mainConfig("acts/two.act")}});
+    TestLoop loop;
+    ASSERT_EQ(loop.init(), MAINLOOP_OK);
+    loop.loadStartingAct();
+    loop.handleWindowEvents();  // the start-up's own
+    Profiler::getInstance()->displayOn = 0;  // shown timings would redraw every frame
+    // Until the picture is steady.
+    for (int frame = 0; frame < 10; ++frame) {
+        const uint64_t before = loop.presentedFrames();
+        loop.drawFrame();
+        if (loop.presentedFrames() == before) break;
+    }
+    const struct {
+        uint8_t event;
+        bool drawn;
+    } cases[] = {
+        {SDL_WINDOWEVENT_SHOWN, true},     {SDL_WINDOWEVENT_EXPOSED, true},  {SDL_WINDOWEVENT_RESIZED, true},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, true}, {SDL_WINDOWEVENT_MAXIMIZED, true}, {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_MOVED, false},    {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_ENTER, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.event));
+        const uint64_t before = loop.presentedFrames();
+        loop.drawFrame();
+        ASSERT_EQ(loop.presentedFrames(), before) << "a steady frame presents nothing";
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(loop.window());
+        event.window.event = c.event;
+        SDL_PushEvent(&event);
+        loop.handleWindowEvents();
+        loop.drawFrame();
+        EXPECT_EQ(loop.presentedFrames(), before + (c.drawn ? 1 : 0));
+    }
+}
+
 TEST(FrameDrawing, RenderTargetResetsMakeEveryCachedPictureAnew) {
     for (uint32_t kind : {uint32_t{SDL_RENDER_TARGETS_RESET}, uint32_t{SDL_RENDER_DEVICE_RESET}}) {
         SCOPED_TRACE(kind == SDL_RENDER_TARGETS_RESET ? "targets reset" : "device reset");

@@ -40,6 +40,14 @@ TEST(LogicStepper, SplitsLateFramesIntoFixedSteps) {
     }
 }
 
+// A rest of exactly one millisecond is an update of its own.
+TEST(LogicStepper, AWholeMillisecondRestIsUpdated) {
+    LogicStepper stepper;
+    stepper.reset(10.0);  // threshold 20
+    EXPECT_EQ(stepsFor(stepper, 31, 10.0), std::vector<uint32_t>({10, 10, 10, 1}));
+    EXPECT_EQ(stepper.accumulator(), 0.0);
+}
+
 TEST(LogicStepper, RemainderCarriesIntoTheNextFrame) {
     const double frameTime = MainConfig::frameTimeFor(60);
     LogicStepper stepper;

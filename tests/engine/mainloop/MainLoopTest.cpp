@@ -159,6 +159,38 @@ TEST(MainLoop, ConfigurationFileDrivesTheWindowAndStretchesWithoutLetterbox) {
     EXPECT_EQ(windowPixel(loop.renderer(), 639, 479), 0x0000ffffu);
 }
 
+// Stretched unevenly, each axis has its own ratio.
+TEST(MainLoop, AStretchedImageMapsEachAxisByItsOwnRatio) {
+    std::string config = kNoLetterbox;
+    config.replace(config.find("Screen Size = 640, 480"), 22, "Screen Size = 640, 720");
+    InResourceTree tree(config);
+    TestLoop loop;
+    ASSERT_EQ(loop.init(), MAINLOOP_OK);
+    const SDL_Point at = clickArrivesAt(loop, 101, 52);
+    EXPECT_EQ(at.x, 50);
+    EXPECT_EQ(at.y, 17);
+}
+
+// A full screen opens in the configured mode: the display scale that sizes
+// a window does not apply to it.
+TEST(MainLoop, AFullScreenOpensInTheConfiguredModeAtAnyScale) {
+    std::string config = kNoLetterbox;
+    config.replace(config.find("Fullscreen = no"), 15, "Fullscreen = yes");
+    InResourceTree tree(config);
+    ::setenv("TG_DISPLAY_SCALE", "2", 1);
+    {
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        EXPECT_NE(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(loop.window(), &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+    }
+    ::unsetenv("TG_DISPLAY_SCALE");
+    RenderScale::setOutputScale(1.0f);
+}
+
 TEST(WindowEventTrace, OneLinePerSubKind) {
     struct Case {
         uint8_t kind;
@@ -271,6 +303,22 @@ TEST(DisplayScale, DisplayDpiBecomesAFactorFromOneToFour) {
     } cases[] = {{96, 1.0f},   {120, 1.25f}, {144, 1.5f}, {168, 1.75f}, {192, 2.0f}, {143.9f, 1.5f}, {72, 1.0f},
                  {0, 1.0f},    {-144, 1.0f}, {500, 4.0f}, {NAN, 1.0f},  {INFINITY, 1.0f}};
     for (const auto& c : cases) EXPECT_EQ(DisplayScale::factorFromDpi(c.dpi), c.factor) << c.dpi;
+}
+
+// The scale is the smaller of the two sides' ratios of drawable pixels to
+// window units, times the factor the window was opened at.
+TEST(DisplayScale, TheSmallerSideDecidesTheMeasuredScale) {
+    const struct {
+        int windowW, windowH, pixelsW, pixelsH;
+        float factor, scale;
+    } cases[] = {
+        {100, 50, 150, 75, 1.0f, 1.5f},  {100, 50, 200, 75, 1.0f, 1.5f}, {100, 50, 150, 100, 1.0f, 1.5f},
+        {100, 50, 100, 50, 2.0f, 2.0f},  {101, 50, 151, 75, 1.0f, 1.5f}, {0, 50, 150, 75, 1.25f, 1.25f},
+        {100, 0, 150, 75, 1.25f, 1.25f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayScale::measuredScale(c.windowW, c.windowH, c.pixelsW, c.pixelsH, c.factor), c.scale)
+            << c.windowW << "x" << c.windowH << " -> " << c.pixelsW << "x" << c.pixelsH;
 }
 
 // At 150 % the window opens 1.5 times its configured size and the screen

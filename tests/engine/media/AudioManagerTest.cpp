@@ -159,7 +159,7 @@ TEST(SoundSettings, LoopCountsAndVolumeClamp) {
         int32_t stored;
         bool warning;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{3, 3, false}, Case{-1, -1, false}, Case{-5, -1, true}}) {
+    for (const Case& c : {Case{0, 0, false}, Case{3, 3, false}, Case{-1, -1, false}, Case{-2, -1, true}, Case{-5, -1, true}}) {
         SCOPED_TRACE(c.requested);
         znSound sound("s.wav");
         tgtest::LogCapture log;

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/media/FontManager.h"
+#include "engine/media/RenderScale.h"
 #include "tests/engine/media/MediaTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -269,15 +271,52 @@ TEST_F(FontManagerTest, AddFontOverwritesAndCopiesNeverShareAnOpenFace) {
 
     znFont second = makeFont(znFont::NICE_WITH_BOX);
     second.pointSize = 20;
+    second.boxColor = SDL_Color{1, 2, 3, 4};
+    second.origin = std::make_shared<const DataPlace>(DataPlace{"menu.fonts", "Label", "size"});
     tgtest::LogCapture log;
     manager->addFont("f", second);
     EXPECT_EQ(log.count("!W! FontManager::addFont: Font already loaded: f"), 1);
     EXPECT_EQ(manager->getFont("f"), stored);
     EXPECT_EQ(stored->pointSize, 20);
     EXPECT_EQ(stored->quality, znFont::NICE_WITH_BOX);
+    // Every setting comes along, the box colour as the text colour.
+    EXPECT_EQ(stored->fontColor.b, 255);
+    EXPECT_EQ((std::vector<int>{stored->boxColor.r, stored->boxColor.g, stored->boxColor.b, stored->boxColor.a}),
+              (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_NE(stored->origin, nullptr);
+    EXPECT_EQ(stored->origin->file, "menu.fonts");
     EXPECT_FALSE(stored->isOpen());  // the old face was closed, the new size opens later
     EXPECT_EQ(manager->getFont("g"), nullptr);
     EXPECT_EQ(log.count("!E! FontManager::getFont: Font not found: g"), 1);
+}
+
+// Moving a font, by construction or by assignment, hands over its open
+// face with the scale it was opened at and every setting; the source is
+// closed, so the face is closed once.
+TEST_F(FontManagerTest, AMovedFontTakesItsFaceAndScaleAlong) {
+    for (const bool byAssignment : {false, true}) {
+        SCOPED_TRACE(byAssignment ? "move assignment" : "move construction");
+        RenderScale::setOutputScale(1.5f);
+        znFont source = makeFont(znFont::NICE);
+        ASSERT_EQ(source.loadFont(), 0);
+        RenderScale::setOutputScale(1.0f);
+        TTF_Font* face = source.font;
+        std::optional<znFont> target;
+        if (byAssignment) {
+            target.emplace(makeFont(znFont::FAST));
+            ASSERT_EQ(target->loadFont(), 0);  // its own face is closed first
+            *target = std::move(source);
+        } else {
+            target.emplace(std::move(source));
+        }
+        EXPECT_EQ(target->font, face);
+        EXPECT_EQ(target->openedScale, 1.5f);
+        EXPECT_EQ(target->quality, znFont::NICE);
+        EXPECT_FALSE(source.isOpen());  // NOLINT: the moved-from state is what is checked
+        SDL_Surface* surface = manager->renderTextToSDLSurface("moved", &*target);
+        EXPECT_NE(surface, nullptr);
+        SDL_FreeSurface(surface);
+    }
 }
 
 TEST(FontQuality, WordsMapToQualities) {

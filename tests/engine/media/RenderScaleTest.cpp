@@ -175,3 +175,33 @@ TEST_F(RenderScaleTest, TextAtTheOutputScaleKeepsItsLogicalSizeAndItsSharpEdges)
     }
     TTF_Quit();
 }
+
+// Wrapped text breaks at the same logical width at any scale: the line
+// width is given in logical pixels, and the face is larger by the scale.
+TEST_F(RenderScaleTest, WrappedTextBreaksAtTheSameLogicalWidthAtTheOutputScale) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        mediatest::SoftwareRenderer screen(8, 8);
+        FontManager* fonts = FontManager::createManager();
+        fonts->setRenderer(screen.renderer);
+        fonts->wrapWidth = 120;
+        znFont prototype;
+        prototype.fileName = mediatest::systemTtf();
+        prototype.pointSize = 14;
+        prototype.quality = znFont::NICE;
+        const std::string text = "one two three four five six seven eight nine ten";
+        znFont atOne = prototype;
+        std::unique_ptr<znSprite> plain(fonts->renderTextToSprite(text, &atOne));
+        RenderScale::setOutputScale(2.0f);
+        znFont atScale = prototype;
+        std::unique_ptr<znSprite> scaled(fonts->renderTextToSprite(text, &atScale));
+        ASSERT_NE(plain->texture, nullptr);
+        ASSERT_NE(scaled->texture, nullptr);
+        EXPECT_LE(plain->srcRect.w, 120);
+        EXPECT_LE(scaled->srcRect.w / scaled->density, 120.0f);
+        // As many lines: the same logical height, within a pixel or two.
+        EXPECT_NEAR(scaled->srcRect.h / scaled->density, plain->srcRect.h, 2.0);
+        FontManager::destroyManager();
+    }
+    TTF_Quit();
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/media/ImageFile.h"
 #include "engine/media/SpriteManager.h"
 #include "tests/engine/media/MediaTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -121,6 +122,10 @@ TEST_F(SpriteManagerTest, HitboxChecksReportNameAndGeometryButStoreNothing) {
         {"c", {{1, 1}, {2, 3}},
          {"!E! SpriteManager::checkIfHitboxAlreadyInMap: Hitbox already loaded, will be overwritten: c"}},
         {"fresh", {{9, 9}, {9, 9}}, {}},
+        // Each of the four sides counts: one that differs is another box.
+        {"left", {{2, 1}, {2, 2}}, {}},
+        {"top", {{1, 2}, {2, 2}}, {}},
+        {"right", {{1, 1}, {3, 2}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +166,20 @@ TEST_F(SpriteManagerTest, AddAnimSpriteReplacesButKeepsTheOldOneForItsUsers) {
     EXPECT_EQ(manager->getAnimSprite("walk"), secondRaw);
     // Objects made from the first still read it until the registry empties.
     EXPECT_EQ(firstRaw->tintTimes[1], 1);
+}
+
+// A renderer may limit width and height apart: the smaller one holds for
+// every side, and a limit not stated leaves the other (or the fallback).
+TEST(SpriteManagerLimits, TheSmallerTextureLimitHoldsForBothSides) {
+    const struct {
+        int width, height, side;
+    } cases[] = {
+        {4096, 8192, 4096}, {8192, 4096, 4096}, {16384, 16384, 16384}, {0, 2048, 2048},
+        {2048, 0, 2048},    {-1, 1024, 1024},   {0, 0, SpriteManager::FALLBACK_MAX_TEXTURE_SIDE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageFile::largestSideOf(c.width, c.height, SpriteManager::FALLBACK_MAX_TEXTURE_SIDE), c.side)
+            << c.width << " x " << c.height;
 }
 
 TEST(SpriteManagerSingleton, LifecycleMessages) {

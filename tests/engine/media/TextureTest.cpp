@@ -96,11 +96,40 @@ TEST_F(TextureTest, CopiesShareTheTextureButOnlyTheOriginalDestroysIt) {
         EXPECT_EQ(copy.permanence, 1);
         EXPECT_EQ(copy.srcRect.w, 3);
 
+        znSprite constructed(copy);  // constructed as a copy: the same as assigned one
+        EXPECT_EQ(constructed.texture, original.texture);
+        EXPECT_EQ(constructed.owned, 0);
+        EXPECT_EQ(constructed.permanence, 1);
+
+        // Handed its own texture again, the owner stays the owner.
+        original = copy;
+        EXPECT_EQ(original.owned, 1);
+        int w = 0;
+        EXPECT_EQ(SDL_QueryTexture(original.texture, nullptr, nullptr, &w, nullptr), 0);
+        EXPECT_EQ(w, 6);
+
         znSprite moved(std::move(original));
         EXPECT_EQ(moved.owned, 1);
         EXPECT_EQ(original.owned, 0);  // NOLINT: the moved-from state is what is checked
+
+        // Assigned by moving, as constructed by moving: ownership goes along.
+        znSprite assigned;
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.owned, 1);
+        EXPECT_EQ(assigned.permanence, 1);
+        EXPECT_EQ(moved.owned, 0);  // NOLINT: the moved-from state is what is checked
+        // Moved back onto a sprite that refers to the same texture: it owns it.
+        copy = assigned;
+        copy = std::move(assigned);
+        EXPECT_EQ(copy.owned, 1);
+        EXPECT_EQ(assigned.owned, 0);  // NOLINT
+        znSprite last = std::move(copy);
+        znSprite sharer = last;
+        last = std::move(sharer);  // a sharer moved onto the owner leaves it the owner
+        EXPECT_EQ(last.owned, 1);
+        copy = last;
     }
-    // The moved-to sprite destroyed the texture once; the copy never does.
+    // The last owner destroyed the texture once; the copy never does.
     copy.texture = nullptr;
 }
 

@@ -158,6 +158,54 @@ TEST_F(AnimObjectTest, TintFadesPerChannelAndStopsAtTarget) {
     EXPECT_EQ(anim.tintAnimating, 0);
 }
 
+// Each channel fades on its own, up or down, at its own rate (the times are
+// powers of two, so the steps are exact); a channel that alone changes
+// still marks the object changed.
+TEST_F(AnimObjectTest, TintChannelsFadeUpAndDownOnTheirOwn) {
+    auto fade = makeAnimation(&spriteA, &spriteB, {{0, 100000, 1}});
+    fade->tintColor = SDL_Color{10, 100, 250, 128};
+    fade->tintTimes[0] = 1024;  // already there: no fade
+    fade->tintTimes[1] = 1024;  // down by 100
+    fade->tintTimes[2] = 512;   // up by 250
+    fade->tintTimes[3] = 2048;  // up by 128
+    AnimObject& anim = playing(fade.get());
+    anim.colorTint = SDL_Color{10, 200, 0, 0};
+    anim.tintAnimating = 1;
+    const struct {
+        uint32_t step;
+        SDL_Color tint;
+        int32_t animating;
+    } steps[] = {
+        {256, {10, 175, 125, 16}, 1},
+        {512, {10, 125, 250, 48}, 1},  // blue reached its target and stays there
+        {256, {10, 100, 250, 64}, 1},
+        {256, {10, 100, 250, 80}, 1},  // alpha alone changes
+        {2048, {10, 100, 250, 128}, 0},
+    };
+    for (const auto& s : steps) {
+        anim.props.flags = static_cast<uint8_t>(anim.props.flags & ~CHANGED);
+        anim.update(s.step);
+        EXPECT_TRUE(objtest::sameColor(anim.colorTint, s.tint))
+            << int(anim.colorTint.r) << " " << int(anim.colorTint.g) << " " << int(anim.colorTint.b) << " "
+            << int(anim.colorTint.a);
+        EXPECT_TRUE(anim.props.isSet(CHANGED));
+        EXPECT_EQ(anim.tintAnimating, s.animating);
+    }
+
+    // Red alone, down.
+    auto red = makeAnimation(&spriteA, &spriteB, {{0, 100000, 1}});
+    red->tintColor = SDL_Color{0, 255, 255, 255};
+    red->tintTimes[0] = 256;
+    AnimObject alone;
+    alone.addAnimation(red.get(), "red");
+    ASSERT_EQ(alone.setAnimation("red"), 0);
+    alone.tintAnimating = 1;
+    alone.props.flags = static_cast<uint8_t>(alone.props.flags & ~CHANGED);
+    alone.update(128);
+    EXPECT_TRUE(objtest::sameColor(alone.colorTint, SDL_Color{127, 255, 255, 255}));
+    EXPECT_TRUE(alone.props.isSet(CHANGED));
+}
+
 TEST_F(AnimObjectTest, AnimationWithoutTintSwitchesTheFadeOff) {
     auto plain = makeAnimation(&spriteA, &spriteB, {{0, 100, 1}});
     AnimObject& anim = playing(plain.get());
@@ -181,6 +229,19 @@ TEST_F(AnimObjectTest, SetAnimationRestartsOrFailsWithoutCurrent) {
     EXPECT_TRUE(log.contains("!E! AnimObject::setAnimation: Invalid animation name: run")) << log.dump();
     anim.update(500);  // nothing to advance, and no crash
     EXPECT_EQ(anim.sprite, &spriteA);
+}
+
+TEST_F(AnimObjectTest, AnAnimationAddedAgainUnderItsNameReplacesTheFirst) {
+    auto first = makeAnimation(&spriteA, &spriteB, {{0, 100, 0}});
+    auto second = makeAnimation(&spriteA, &spriteB, {{1, 100, 0}});
+    object.addAnimation(first.get(), "walk");
+    tgtest::LogCapture log;
+    object.addAnimation(second.get(), "walk");
+    EXPECT_EQ(log.count("!W! AnimObject::addAnimation: Animated sprite already loaded, will be overwritten: walk"), 1);
+    ASSERT_EQ(object.animations.size(), 1u);
+    EXPECT_EQ(object.animations.at("walk"), second.get());
+    ASSERT_EQ(object.setAnimation("walk"), 0);
+    EXPECT_EQ(object.sprite, &spriteB);
 }
 
 TEST_F(AnimObjectTest, DisabledObjectNeitherMovesNorAnimates) {
@@ -250,6 +311,7 @@ TEST_F(AnimObjectFileTest, InstanceCopiesAnimationsAndRestartsThePrototypes) {
     EXPECT_EQ(instance.animations, prototype.animations);
     EXPECT_EQ(instance.currentAnimationName(), "idle");
     EXPECT_EQ(instance.playing, 1);
+    EXPECT_EQ(instance.tintAnimating, 1);  // started with the play, as the prototype's
     EXPECT_EQ(instance.position.x, 3.0f);
     instance.update(120);
     EXPECT_EQ(instance.sprite, SpriteManager::getInstance()->getSprite("b"));

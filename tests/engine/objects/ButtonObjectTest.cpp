@@ -110,8 +110,10 @@ TEST_F(ButtonTest, PressPlaysOnceAndReturnsToRestOnceAfterTheLastPress) {
     EXPECT_EQ(AudioManager::getInstance()->playQueue.count("beep"), 1u);
 
     b->update(60);  // second press frame
+    AudioManager::getInstance()->playQueue.clear();
     b->onHover(click());  // a second press restarts the press animation
     EXPECT_EQ(b->elapsed, 0.0);
+    EXPECT_TRUE(AudioManager::getInstance()->playQueue.empty()) << "hovering is silent";
     b->update(60);  // second press frame again
     EXPECT_EQ(b->currentAnimationName(), "press");
     EXPECT_EQ(b->pressed, 1);
@@ -144,11 +146,15 @@ TEST_F(ButtonTest, MissingAnimationKeysRejectTheDefinitionButTheRestIsRead) {
 TEST_F(ButtonTest, LabelIsCentredWithHalvesRoundedTowardZero) {
     auto b = button<ButtonObject>("labelObject = Caption\n");
     ASSERT_NE(b->labelObject, nullptr);
-    b->destRect.w = 51;
-    b->destRect.h = 11;
-    b->setPosition(100.0f, 40.0f);
     auto* label = dynamic_cast<Object*>(b->labelObject.get());
     ASSERT_NE(label, nullptr);
+    // Each half rounded on its own: an even button and an odd label on both
+    // axes, where halving the difference would land a pixel short.
+    b->destRect.w = 50;
+    b->destRect.h = 10;
+    label->destRect.w = 21;
+    label->destRect.h = 7;
+    b->setPosition(100.0f, 40.0f);
     EXPECT_FLOAT_EQ(label->position.x, 115.0f);  // 100 + (25 - 10)
     EXPECT_FLOAT_EQ(label->position.y, 42.0f);   // 40 + (5 - 3)
 
@@ -184,20 +190,28 @@ TEST_F(ButtonTest, EventTemplateFromEventTypeAndEventData) {
         uint32_t type;
         int32_t mode;
         const char* act;
+        bool noActError = false;
     };
     const Case cases[] = {
         {"eventType = CHANGE_ACT\neventData = REMOVE_FROM_TOP,Options\n", CHANGE_ACT, REMOVE_FROM_TOP, "Options"},
         {"eventType = CHANGE_ACT\neventData = ADD_ON_TOP,Dialog\n", CHANGE_ACT, ADD_ON_TOP, "Dialog"},
         {"eventType = CHANGE_ACT\neventData = DESTROY_OTHERS,Main\n", CHANGE_ACT, DESTROY_OTHERS, "Main"},
         {"eventType = CHANGE_ACT\neventData = GO\n", CHANGE_ACT, ACT_CHANGE_NONE, ""},
+        // Only the removal needs no act; the other two name one.
+        {"eventType = CHANGE_ACT\neventData = REMOVE_FROM_TOP\n", CHANGE_ACT, REMOVE_FROM_TOP, ""},
+        {"eventType = CHANGE_ACT\neventData = ADD_ON_TOP\n", CHANGE_ACT, ADD_ON_TOP, "", true},
+        {"eventType = CHANGE_ACT\neventData = DESTROY_OTHERS\n", CHANGE_ACT, DESTROY_OTHERS, "", true},
         {"eventType = QUIT\neventData = ADD_ON_TOP,Ignored\n", SDL_QUIT, -1, nullptr},
         {"eventType = SOMETHING\n", 0, -1, nullptr},
         {"", 0, -1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
+        tgtest::LogCapture log;
         auto b = button<MenuButton>(c.lines);
         EXPECT_EQ(b->event.type(), c.type);
+        EXPECT_EQ(log.count("!E! MenuButton::processEventFields: No act named after "), c.noActError ? 1 : 0)
+            << log.dump();
         if (c.type != CHANGE_ACT) {
             EXPECT_EQ(b->event.payload(), nullptr);
             continue;
@@ -284,6 +298,12 @@ TEST_F(ButtonTest, ScaledButtonsShareOneGeneratedHitboxOfTheirSize) {
     second->setupCollision(1);
     EXPECT_EQ(second->collisionProps->hitbox, generated);
     EXPECT_EQ(log.count("Scaled hitbox generated"), 1);
+
+    // Scaled along one axis only, it is scaled all the same.
+    auto tall = button<MenuButton>("spriteScale = 1, 2\n");
+    tall->setupCollision(1);
+    EXPECT_EQ(tall->collisionProps->hitbox, SpriteManager::getInstance()->getHitboxRef("generated_40_20"));
+    delete tall->collisionProps;
 
     auto plain = button<MenuButton>("");
     plain->setupCollision(1);

@@ -38,6 +38,7 @@ TEST(ObjectPropsTest, ChangePropSetsBitsAndClearsOnlyWhenAllAreSet) {
         {2, 1, 5, 7, false},
         {128, 1, 5, 5, true},   // outside the flag byte's range
         {-1, 1, 5, 5, true},    // would reach bit 128 through the byte
+        {127, 1, 0, 127, false},  // the largest accepted value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << "," << c.set);
@@ -81,6 +82,12 @@ TEST(ObjectAssignmentTest, SameTypeCopiesAndDeepCopiesRotationCentre) {
     prototype->flip = SDL_FLIP_VERTICAL;
     prototype->setPosition(5.5f, 6.5f);
     prototype->ownsSprite = 1;  // the instance must never take this over
+    prototype->lastDeltaSeconds = 0.25f;
+    prototype->spriteScale = {2.0f, 3.0f};
+    prototype->collisionIdleTime = 40;
+    Hitbox own{{1, 1}, {3, 3}};
+    prototype->currentHitbox = &own;
+    prototype->origin = std::make_shared<const DataPlace>(DataPlace{"a.objects", "Thing", ""});
 
     auto instance = makeBasic();
     *instance = *prototype;
@@ -95,10 +102,39 @@ TEST(ObjectAssignmentTest, SameTypeCopiesAndDeepCopiesRotationCentre) {
     EXPECT_EQ(instance->flip, SDL_FLIP_VERTICAL);
     EXPECT_EQ(instance->position.x, 5.5f);
     EXPECT_EQ(instance->destRect.x, 5);
+    EXPECT_EQ(instance->lastDeltaSeconds, 0.25f);
+    EXPECT_EQ(instance->spriteScale.y, 3.0f);
+    EXPECT_EQ(instance->collisionIdleTime, 40u);
+    EXPECT_EQ(instance->currentHitbox, &own);
+    EXPECT_EQ(instance->origin, prototype->origin);
     ASSERT_NE(instance->rotationCenter, nullptr);
     EXPECT_NE(instance->rotationCenter.get(), prototype->rotationCenter.get());
     prototype.reset();
     EXPECT_EQ(instance->rotationCenter->y, 2);
+}
+
+// An object that owns its sprite keeps owning it when assigned from one
+// that merely shares it (and gives it up for any other sprite).
+TEST(ObjectAssignmentTest, AnOwnedSpriteStaysOwnedWhenAssignedFromASharer) {
+    auto owner = makeBasic();
+    auto* own = new znSprite();
+    own->srcRect = SDL_Rect{0, 0, 4, 6};
+    owner->setSprite(own, 1);
+    auto sharer = makeBasic(own);
+    *owner = *sharer;
+    EXPECT_EQ(owner->sprite, own);
+    EXPECT_EQ(owner->ownsSprite, 1);  // still deleted once, with the owner
+
+    // setSprite sizes by the scale only when both factors are above 0.
+    auto flat = makeBasic();
+    flat->spriteScale = {2.0f, 0.0f};
+    flat->setSprite(own, 0);
+    EXPECT_EQ(flat->destRect.w, 0);
+    EXPECT_EQ(flat->destRect.h, 0);
+    flat->spriteScale = {2.0f, 3.0f};
+    flat->setSprite(own, 0);
+    EXPECT_EQ(flat->destRect.w, 8);
+    EXPECT_EQ(flat->destRect.h, 18);
 }
 
 TEST(ObjectReadPropertiesTest, BaseKeysAndFlags) {
@@ -128,11 +164,18 @@ TEST(ObjectReadPropertiesTest, SpriteScaleForms) {
         bool withSprite;
         float scaleX, scaleY;
         int w, h;
+        bool changed;
     } cases[] = {
-        {"3, 0.5", true, 3.0f, 0.5f, 30, 10},
-        {"2", true, 2.0f, 2.0f, 20, 40},
-        {"-1", true, 1.0f, 1.0f, 10, 20},   // a single non-positive factor changes nothing
-        {"-1", false, -1.0f, -1.0f, 0, 0},  // without a sprite it is stored unchecked
+        {"3, 0.5", true, 3.0f, 0.5f, 30, 10, true},
+        {"2", true, 2.0f, 2.0f, 20, 40, true},
+        {"-1", true, 1.0f, 1.0f, 10, 20, false},   // a single non-positive factor changes nothing
+        {"-1", false, -1.0f, -1.0f, 0, 0, false},  // without a sprite it is stored unchecked
+        {"1, 3", true, 1.0f, 3.0f, 10, 60, true},  // the height alone changes
+        {"2, 0", true, 1.0f, 1.0f, 10, 20, false},  // a pair needs both factors above 0
+        {"0, 2", true, 1.0f, 1.0f, 10, 20, false},
+        // Either side beyond the largest texture refuses the pair.
+        {"500, 1", true, 1.0f, 1.0f, 10, 20, false},
+        {"1, 500", true, 1.0f, 1.0f, 10, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -145,7 +188,7 @@ TEST(ObjectReadPropertiesTest, SpriteScaleForms) {
         EXPECT_EQ(object->spriteScale.y, c.scaleY);
         EXPECT_EQ(object->destRect.w, c.w);
         EXPECT_EQ(object->destRect.h, c.h);
-        EXPECT_EQ(object->props.isSet(CHANGED), c.withSprite && c.scaleX > 0.0f && c.scaleX != 1.0f);
+        EXPECT_EQ(object->props.isSet(CHANGED), c.changed);
         delete object->collisionProps;
     }
 }
@@ -264,6 +307,32 @@ TEST(ObjectUpdateTest, PlacesBeyondAnIntArePinnedFarOffScreen) {
     runaway->velocity = {3e38f, 0.0f};
     runaway->update(1000);  // the place overflows to infinity
     EXPECT_EQ(runaway->destRect.x, 16777216);
+}
+
+// A move along either axis, by velocity or by a step, changes the object
+// once its whole-pixel place on that axis changes.
+TEST(ObjectUpdateTest, EitherAxisAloneMovesAndMarksTheObject) {
+    struct Case {
+        float dx, dy;
+        int x, y;
+        bool changed;
+    } cases[] = {
+        {0.0f, 2.5f, 0, 2, true}, {2.5f, 0.0f, 2, 0, true}, {0.0f, 0.5f, 0, 0, false}, {-3.0f, 1.0f, -3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        auto stepped = makeBasic();
+        stepped->move(c.dx, c.dy);
+        auto moving = makeBasic();
+        moving->velocity = {c.dx * 10.0f, c.dy * 10.0f};
+        moving->update(100);
+        for (const BasicObject* object : {stepped.get(), moving.get()}) {
+            EXPECT_FLOAT_EQ(object->position.y, c.dy);
+            EXPECT_EQ(object->destRect.x, c.x);
+            EXPECT_EQ(object->destRect.y, c.y);
+            EXPECT_EQ(object->props.isSet(CHANGED), c.changed);
+        }
+    }
 }
 
 TEST(ObjectUpdateTest, DisabledObjectDoesNotMove) {

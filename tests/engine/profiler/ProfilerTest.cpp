@@ -1,10 +1,13 @@
 #include "engine/profiler/Profiler.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "engine/core/Log.h"
+#include "engine/media/FontManager.h"
+#include "engine/media/RenderScale.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -159,6 +162,39 @@ TEST_F(ProfilerTest, DrawShowsDebugRectanglesOnlyWithHitboxesOn) {
     uint8_t r8, g8, b8, a8;
     SDL_GetRenderDrawColor(renderer_, &r8, &g8, &b8, &a8);
     EXPECT_EQ(r8 + g8 + b8 + a8, 1 + 2 + 3 + 4) << "the draw colour is restored";
+}
+
+// Section timings are laid out in logical pixels: text rendered at the
+// output scale has as many more pixels on both axes, and both are divided
+// back.
+TEST_F(ProfilerTest, SectionTextsKeepTheirLogicalSizeAtTheOutputScale) {
+    ASSERT_EQ(TTF_Init(), 0);
+    FontManager* fonts = FontManager::createManager();
+    ASSERT_EQ(fonts->setRenderer(renderer_), 0);
+    profiler_->displayOn = 1;
+    profiler_->logCycleText = 0;
+    int sizes[2][2] = {};
+    for (int i = 0; i < 2; ++i) {
+        RenderScale::setOutputScale(i == 0 ? 1.0f : 2.0f);
+        fonts->systemFont.closeFont();
+        fonts->systemFont.fileName = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        fonts->systemFont.pointSize = 12;
+        fonts->systemFont.quality = znFont::NICE;
+        ASSERT_EQ(fonts->systemFont.loadFont(), 0);
+        profiler_->startMeasure("Draw");
+        profiler_->stopMeasure("Draw");  // the first frame renders its text
+        const ProfilerText* text = profiler_->measurements.at("Draw").text;
+        ASSERT_NE(text, nullptr);
+        sizes[i][0] = text->width;
+        sizes[i][1] = text->height;
+    }
+    RenderScale::setOutputScale(1.0f);
+    EXPECT_GT(sizes[0][0], 20);
+    EXPECT_NEAR(sizes[1][0], sizes[0][0], 3);
+    EXPECT_NEAR(sizes[1][1], sizes[0][1], 2);
+    profiler_->measurements.clear();
+    FontManager::destroyManager();
+    TTF_Quit();
 }
 
 TEST_F(ProfilerTest, HitboxOutlinesAreCollectedOnlyWhenShown) {

@@ -235,4 +235,44 @@ TEST_F(ActManagerTest, ConsumedInputStopsAtTheFirstScene) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"1:event 1026"}));
 }
 
+// A key that means something to a menu is offered as that action first and
+// then as the event; either taken, it goes no further down.
+TEST_F(ActManagerTest, AMenuKeyIsOfferedAsItsActionThenAsItsEvent) {
+    load("A", {"takes", "plain"});
+    SDL_Event key;
+    SDL_zero(key);
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_DOWN;
+    SDL_PushEvent(&key);
+    key.key.keysym.sym = SDLK_a;  // no menu action
+    SDL_PushEvent(&key);
+    acts->handleEvents();
+    const std::string down = std::to_string(static_cast<int>(MenuAction::DOWN));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"1:action " + down, "1:event 768", "0:action " + down, "1:event 768",
+                                                   "0:event 768"}));
+}
+
+// Removing a scene below the newest act moves the act's scenes down one,
+// and the collision range with them, whether it happens at once or at the
+// end of a walk over the stack (a scene closing another one).
+TEST_F(ActManagerTest, RemovingASceneBelowTheNewestActKeepsTheCollisionRangeOnIt) {
+    for (const bool duringWalk : {false, true}) {
+        SCOPED_TRACE(duringWalk ? "during a walk" : "at once");
+        acts->destroyAllScenes();
+        load("A", {"a1", "a2"});
+        load("B", {"b1"});
+        const int32_t firstOfA = acts->sceneAt(0)->sceneId;
+        ASSERT_EQ(acts->collisionEndSceneIndex(), 2);
+        if (duringWalk) {
+            static_cast<ProbeScene*>(acts->sceneAt(2))->closeOnMessage = firstOfA;
+            acts->postMessage(textMessage("close", 1));
+            acts->update(1);
+        } else {
+            acts->removeScene(firstOfA);
+        }
+        EXPECT_EQ(acts->sceneCount(), 2u);
+        EXPECT_EQ(acts->collisionEndSceneIndex(), 1);
+    }
+}
+
 }  // namespace

@@ -60,6 +60,9 @@ TEST(MenuFocusGeometry, NearestInEachDirection) {
     // Straight ahead beats a closer button off to the side; equal ones go
     // to the earlier index.
     const std::vector<SDL_Rect> aside = {{0, 0, 10, 10}, {60, 60, 10, 10}, {100, 0, 10, 10}};
+    // The same, mirrored: a button closer but off to the side, one further
+    // but straight up, one further but straight to the left.
+    const std::vector<SDL_Rect> mirrored = {{100, 100, 10, 10}, {40, 40, 10, 10}, {100, 0, 10, 10}, {0, 100, 10, 10}};
     const std::vector<SDL_Rect> tie = {{0, 50, 10, 10}, {100, 30, 10, 10}, {100, 70, 10, 10}};
     const Case cases[] = {
         {"launcher", &kLauncher, 0, A::DOWN, 1},
@@ -80,6 +83,8 @@ TEST(MenuFocusGeometry, NearestInEachDirection) {
         {"grid", &kGrid, 2, A::LEFT, -1},
         {"straight ahead", &aside, 0, A::RIGHT, 2},
         {"straight ahead", &aside, 0, A::DOWN, 1},
+        {"straight ahead", &mirrored, 0, A::UP, 2},
+        {"straight ahead", &mirrored, 0, A::LEFT, 3},
         {"tie", &tie, 0, A::RIGHT, 1},
         {"not a direction", &kGrid, 0, A::NEXT, -1},
         {"from outside", &kGrid, 4, A::DOWN, -1},
@@ -250,6 +255,8 @@ TEST_F(MenuFocusInScene, TheWayBackIsTheCloseButtonElseAQuitButton) {
     MenuButton* quit = add<MenuButton>(0, 20);
     quits(quit);
     EXPECT_EQ(scene.backButton(), quit);
+    quits(add<MenuButton>(0, 30));
+    EXPECT_EQ(scene.backButton(), quit) << "the first of two quit buttons";
     MenuButton* hiddenClose = add<MenuButton>(0, 40);
     closes(hiddenClose);
     hiddenClose->props.changeProp(VISIBLE, 0);
@@ -257,6 +264,27 @@ TEST_F(MenuFocusInScene, TheWayBackIsTheCloseButtonElseAQuitButton) {
     MenuButton* close = add<MenuButton>(0, 60);
     closes(close);
     EXPECT_EQ(scene.backButton(), close) << "closing the dialog comes before quitting";
+}
+
+// Where a button is for the focus: its hitbox's rectangle on screen, or its
+// drawn rectangle without one, both shifted by the scene's offset.
+TEST(MenuFocusGeometry, ScreenRectOfAButton) {
+    const int offset[2] = {3, 5};
+    BasicObject button;
+    button.setPosition(10.0f, 20.0f);
+    button.destRect.w = 40;
+    button.destRect.h = 12;
+    SDL_Rect rect = MenuFocus::screenRect(button, offset);
+    SDL_Rect expected{13, 25, 40, 12};
+    EXPECT_TRUE(SDL_RectEquals(&rect, &expected)) << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
+
+    const Hitbox box{{2, 1}, {30, 9}};
+    ObjCollisionProps props;
+    props.hitbox = const_cast<Hitbox*>(&box);
+    button.collisionProps = &props;
+    rect = MenuFocus::screenRect(button, offset);
+    expected = SDL_Rect{15, 26, 28, 8};
+    EXPECT_TRUE(SDL_RectEquals(&rect, &expected)) << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
 }
 
 }  // namespace

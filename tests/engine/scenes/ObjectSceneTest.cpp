@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/objects/TileElement.h"
 #include "engine/scenes/ObjectScene.h"
 #include "engine/scenes/OrderedDrawer.h"
 #include "tests/engine/objects/ObjectTestSupport.h"
@@ -35,6 +38,11 @@ TEST(ObjectSceneSliding, StartsDisplacedAndSlidesToTheLoadedOffset) {
         {{0, 50}, {30, 0}, {40, 40, 40, 40}, {20, 20, 20, 20}, "sliding distance X is not zero: 30, but sliding speed is!"},
         {{0, -40}, {0, 10}, {10, 10, 10, 10}, {30, 20, 20, 20}, nullptr},
         {{0, 40}, {0, 10}, {10, 10, 10, 10}, {10, 20, 20, 20}, nullptr},
+        // Each direction stops at its target when a step would pass it.
+        {{0, -40}, {0, 15}, {10, 10, 10, 10}, {35, 25, 20, 20}, nullptr},
+        {{0, 40}, {0, 15}, {10, 10, 10, 10}, {5, 15, 20, 20}, nullptr},
+        {{-40, 0}, {15, 0}, {25, 15, 10, 10}, {20, 20, 20, 20}, nullptr},
+        {{50, 0}, {0, 30}, {10, 10, 10, 10}, {50, 50, 50, 50}, "sliding distance Y is not zero: 30, but sliding speed is!"},
     };
     for (const SlideCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed[0] << "," << c.speed[1] << " distance " << c.distance[0]);
@@ -103,6 +111,24 @@ TEST(ObjectSceneDraw, HiddenSceneIsNotDrawnButStillUpdates) {
     EXPECT_EQ(object->draws, 1);
 }
 
+// Objects that are no movable Objects (tile elements) are drawn shifted by
+// the offset too, and keep their rectangle.
+TEST(ObjectSceneDraw, ATileElementIsDrawnAtTheOffsetAndKeepsItsRectangle) {
+    objtest::Screen screen;
+    znSprite sprite = objtest::makeSprite(screen.texture(1, 1, {{255, 255, 255, 255}}), 1, 1);
+    auto* tile = new TileElement();
+    tile->sprite = &sprite;
+    tile->destRect = SDL_Rect{1, 2, 1, 1};
+    auto scene = sceneWith(std::make_unique<ObjectDrawerPosOffset>(3, 4), {tile});
+    scene->renderer = screen.renderer;
+    screen.clear();
+    scene->draw();
+    EXPECT_EQ(screen.pixel(4, 6).r, 255);
+    EXPECT_EQ(screen.pixel(1, 2).r, 0);
+    EXPECT_EQ(tile->destRect.x, 1);
+    EXPECT_EQ(tile->destRect.y, 2);
+}
+
 TEST(ObjectSceneInfo, PositionsIncludeTheDrawerOffset) {
     auto scene = sceneWith(std::make_unique<ObjectDrawerPosOffset>(5, -3), {objectAt(1, 2), objectAt(10, 20)});
     ASSERT_EQ(scene->getObjectCount(), 2u);
@@ -111,6 +137,30 @@ TEST(ObjectSceneInfo, PositionsIncludeTheDrawerOffset) {
     EXPECT_EQ(info.object, (*scene->objects)[1]);
     EXPECT_FLOAT_EQ(info.x, 15.0f);
     EXPECT_FLOAT_EQ(info.y, 17.0f);
+}
+
+// Scene flags follow the rule of object flags: bits set together, cleared
+// only when all are set, values outside 0..127 refused.
+TEST(ScenePropsTest, ChangePropFollowsTheFlagRule) {
+    struct Case {
+        int value;
+        int set;
+        uint8_t before;
+        uint8_t after;
+        bool logged;
+    } cases[] = {
+        {6, 0, 5, 5, false}, {5, 0, 5, 0, false}, {2, 1, 5, 7, false},
+        {128, 1, 5, 5, true}, {-1, 1, 5, 5, true}, {127, 1, 0, 127, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << "," << c.set);
+        SceneProps props;
+        props.flags = c.before;
+        tgtest::LogCapture log;
+        props.changeProp(c.value, c.set);
+        EXPECT_EQ(props.flags, c.after);
+        EXPECT_EQ(log.count("!E! SceneProps::changeProp: Invalid incoming value: " + std::to_string(c.value)), c.logged ? 1 : 0);
+    }
 }
 
 class OrderedDrawerTest : public ::testing::Test {
@@ -281,6 +331,44 @@ TEST_F(OrderedDrawerTest, TwoScenesOnOneQueueAreDrawnInterleavedOnceByTheLowerSc
     EXPECT_EQ(queues->queueContents(0), (std::vector<ObjectBase*>{low, high}));
     sceneA.reset();
     EXPECT_TRUE(queues->queueContents(0).empty());
+}
+
+// A queue draws each object at its own scene's offset, along either axis
+// alone, and orders objects that are no movable Objects (tile elements) by
+// their rectangle.
+TEST_F(OrderedDrawerTest, EachObjectIsDrawnAtItsScenesOffsetAndTilesSortByTheirRectangle) {
+    objtest::Screen screen;
+    znSprite sprite = objtest::makeSprite(screen.texture(1, 1, {{255, 255, 255, 255}}), 1, 1);
+    auto* down = objectAt(1, 1, &sprite);
+    auto* across = objectAt(1, 2, &sprite);
+    auto lowered = std::make_unique<ObjectDrawerOrdered>();
+    lowered->offset[1] = 4;
+    lowered->objects = {down};
+    lowered->registerObjects();
+    auto shifted = std::make_unique<ObjectDrawerOrdered>();
+    shifted->offset[0] = 3;
+    shifted->objects = {across};
+    shifted->registerObjects();
+    auto sceneA = sceneWith(std::move(lowered), {down});
+    auto sceneB = sceneWith(std::move(shifted), {across});
+    sceneA->renderer = sceneB->renderer = screen.renderer;
+    screen.clear();
+    sceneA->draw();
+    for (const auto& [x, y, lit] : {std::tuple{1, 5, true}, std::tuple{4, 2, true}, std::tuple{1, 1, false},
+                                    std::tuple{1, 2, false}}) {
+        const SDL_Color c = screen.pixel(x, y);
+        EXPECT_EQ(c.r == 255, lit) << x << "," << y;
+    }
+
+    TileElement tile;
+    tile.destRect = SDL_Rect{0, 3, 1, 1};
+    queues->insert(1, across);
+    queues->insert(1, &tile);
+    queues->insert(1, down);
+    EXPECT_EQ(queues->queueContents(1), (std::vector<ObjectBase*>{down, across, &tile}));
+    queues->objectDeleted(1, &tile);
+    queues->objectDeleted(1, across);
+    queues->objectDeleted(1, down);
 }
 
 TEST_F(OrderedDrawerTest, MovingObjectsOfAnOrderedSceneAreResorted) {

@@ -3,6 +3,8 @@
 // by counting draws), tint modulation and fades.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/MainConfig.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
 #include "tests/engine/objects/ObjectTestSupport.h"
@@ -106,6 +108,26 @@ TEST_F(RenderToTextureTest, TintOfTheDrawerModulatesTheCopyAndAnOffsetShiftsTheP
     EXPECT_FLOAT_EQ(a->position.x, 0.0f);  // drawing left the object where it was
 }
 
+// An offset along either axis alone is used as one along both, for the
+// picture and for the repaint of a changed object.
+TEST_F(RenderToTextureTest, AnOffsetAlongOneAxisShiftsThePictureAndItsRepaints) {
+    for (const auto& [ox, oy] : {std::pair{4, 8}, std::pair{0, 8}, std::pair{4, 0}}) {
+        SCOPED_TRACE(testing::Message() << ox << ", " << oy);
+        CountingObject* a = objectAt(0, 0, &whiteSprite);
+        auto drawer = std::make_unique<ObjectDrawerRenderToTexture>(ox, oy);
+        EXPECT_EQ(drawer->useOffset, 1);
+        auto scene = sceneWith(std::move(drawer), {a});
+        scene->renderer = screen.renderer;
+        frame(*scene);
+        EXPECT_TRUE(pixelIs(ox + 1, oy + 1, white));
+        a->colorTint = red;
+        a->props.changeProp(CHANGED, 1);
+        frame(*scene);
+        EXPECT_TRUE(pixelIs(ox + 1, oy + 1, red));
+        EXPECT_FLOAT_EQ(a->position.y, 0.0f);
+    }
+}
+
 TEST_F(RenderToTextureTest, EmptySceneDrawsNothing) {
     auto scene = sceneWith(std::make_unique<ObjectDrawerRenderToTexture>(0, 0), {});
     scene->renderer = screen.renderer;
@@ -139,6 +161,14 @@ TEST_F(RenderToTextureTest, FadesRunOver500MillisecondsAt16MillisecondSteps) {
         EXPECT_EQ(drawer.textureTint.a, c.endAlpha);
         drawer.advance(16);
         EXPECT_EQ(drawer.textureTint.a, c.endAlpha);
+
+        // The whole duration in one step ends either fade, though the
+        // single-precision step falls a hair short of it.
+        ObjectDrawerRenderToTexture whole(0, 0);
+        whole.setFade(c.out, 500);
+        whole.advance(500);
+        EXPECT_EQ(whole.fading, 0);
+        EXPECT_EQ(whole.textureTint.a, c.endAlpha);
     }
 }
 

@@ -35,6 +35,10 @@ public:
         journal().push_back(std::to_string(sceneId) + ":event " + std::to_string(event.type));
         return takes() ? 1 : 0;
     }
+    int handleMenuAction(MenuAction action, const SDL_Event&) override {
+        journal().push_back(std::to_string(sceneId) + ":action " + std::to_string(static_cast<int>(action)));
+        return takes() ? 1 : 0;
+    }
     int handleSceneMessage(SceneMsg& message) override {
         const auto* text = dynamic_cast<SceneMsgSendString*>(&message);
         journal().push_back(std::to_string(sceneId) + ":msg " + (text ? text->text : "?"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/MainConfig.h"
+#include "engine/objects/ButtonObject.h"
 #include "engine/scenes/ObjectDrawerRenderToTexture.h"
 #include "tests/engine/objects/ObjectTestSupport.h"
 #include "tests/engine/scenes/SceneTestSupport.h"
@@ -63,12 +64,24 @@ TEST_F(ScreenDamageTest, ObjectScenesReportTheOldAndNewPlaceOfWhatChanged) {
         {"hidden", false, [](ObjectScene&, CountingObject& a) { a.props.changeProp(VISIBLE, 0); }, false, {9, 9, 6, 6}},
         {"new frame", false, [](ObjectScene&, CountingObject& a) { a.props.raise(CHANGED); }, false, {9, 9, 6, 6}},
         {"slide step", false, [](ObjectScene& s, CountingObject&) { s.drawer->offset[0] = 3; }, false, {9, 9, 39, 36}},
+        {"slide step down", false, [](ObjectScene& s, CountingObject&) { s.drawer->offset[1] = 3; }, false, {9, 9, 36, 39}},
+        // Turned, a tall object may reach anywhere in the circle through its
+        // corners, around its centre.
+        {"turned", false,
+         [](ObjectScene&, CountingObject& a) {
+             a.destRect.h = 8;
+             a.rotation = 90.0;
+         },
+         false, {2, 4, 20, 20}},
         {"texture: nothing", true, [](ObjectScene&, CountingObject&) {}, false, {0, 0, 0, 0}},
         {"texture: new frame", true, [](ObjectScene&, CountingObject& a) { a.props.raise(CHANGED); }, false, {10, 10, 4, 4}},
         {"texture: fade step", true,
          [](ObjectScene& s, CountingObject&) { static_cast<ObjectDrawerRenderToTexture&>(*s.drawer).textureTint.a = 200; }, true,
          {}},
         {"texture: slide step", true, [](ObjectScene& s, CountingObject&) { s.drawer->offset[1] = 1; }, true, {}},
+        {"texture: tint", true,
+         [](ObjectScene& s, CountingObject&) { static_cast<ObjectDrawerRenderToTexture&>(*s.drawer).textureTint.r = 100; }, true,
+         {}},
         {"texture: reset", true, [](ObjectScene& s, CountingObject&) { s.renderTargetsReset(false); }, true, {}},
     };
     for (const Case& c : cases) {
@@ -146,4 +159,49 @@ TEST(ScreenDamageAreas, AreasJoinWhenTheirUnionAddsLittleAndStayFewEnough) {
         }
         EXPECT_TRUE(inside) << box.x << ", " << box.y;
     }
+}
+
+// What counts as an area: nothing of no width or no height, on either axis.
+TEST(ScreenDamageAreas, EmptyAreasAddNothingAndOthersJoin) {
+    ScreenDamage damage;
+    damage.add(SDL_Rect{0, 0, 10, 0});
+    damage.add(SDL_Rect{0, 0, 0, 10});
+    damage.add(SDL_Rect{0, 0, -3, 4});
+    EXPECT_TRUE(damage.empty());
+    damage.add(SDL_Rect{2, 3, 4, 5});
+    damage.add(SDL_Rect{10, 1, 2, 2});
+    damage.add(SDL_Rect{50, 50, 0, 9});
+    ASSERT_FALSE(damage.empty());
+    const SDL_Rect expected{2, 1, 10, 7};
+    EXPECT_TRUE(SDL_RectEquals(&damage.bounds(), &expected));
+}
+
+// The area a draw can touch: the drawn rectangle, shifted and with a pixel
+// to spare; nothing for a hidden object or one of no width or height; a
+// visible label of a button included.
+TEST(ScreenDamageAreas, TheDrawnAreaOfAnObject) {
+    const int offset[2] = {3, 5};
+    BasicObject plain;
+    plain.destRect = SDL_Rect{10, 20, 4, 6};
+    SDL_Rect area = drawnAreaOf(plain, offset);
+    SDL_Rect expected{12, 24, 6, 8};
+    EXPECT_TRUE(SDL_RectEquals(&area, &expected));
+    for (const SDL_Rect flat : {SDL_Rect{10, 20, 4, 0}, SDL_Rect{10, 20, 0, 6}}) {
+        plain.destRect = flat;
+        area = drawnAreaOf(plain, offset);
+        EXPECT_TRUE(SDL_RectEmpty(&area)) << flat.w << " x " << flat.h;
+    }
+
+    ButtonObject button;
+    button.destRect = SDL_Rect{10, 20, 4, 6};
+    auto* label = new BasicObject();
+    label->destRect = SDL_Rect{8, 22, 10, 2};
+    button.labelObject.reset(label);
+    area = drawnAreaOf(button, offset);
+    expected = SDL_Rect{10, 24, 12, 8};
+    EXPECT_TRUE(SDL_RectEquals(&area, &expected));
+    label->props.changeProp(VISIBLE, 0);
+    area = drawnAreaOf(button, offset);
+    expected = SDL_Rect{12, 24, 6, 8};
+    EXPECT_TRUE(SDL_RectEquals(&area, &expected));
 }

@@ -260,6 +260,7 @@ protected:
             prototype->typeName = "BasicObject";
             prototype->setSprite(&sprites[i], 0);
             prototype->colorTint = SDL_Color{1, 2, 3, 4};
+            prototype->props.changeProp(CHANGED, 0);
             ObjectManager::getInstance()->addObject(pieces[i].name, prototype);
         }
     }
@@ -331,6 +332,29 @@ TEST_F(DialogWindowTest, TintVisibilityAndBadPieceCounts) {
               0);
     EXPECT_TRUE(log.contains("Invalid number of items in cornerObjects: 5")) << log.dump();
     EXPECT_TRUE(objects.empty());
+}
+
+// A piece that stays where its prototype stood and keeps its size is
+// changed only by a tint that differs, in any one channel.
+TEST_F(DialogWindowTest, ATintDifferingInOneChannelMarksThePiece) {
+    tgtest::LogCapture log;  // only corners are asked for
+    const struct {
+        const char* tint;
+        bool changed;
+    } cases[] = {{"1 2 3 4", false}, {"1 2 3 9", true}, {"9 2 3 4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tint);
+        for (ObjectBase* object : objects) delete object;
+        objects.clear();
+        ASSERT_EQ(build(std::string("centerAreaTopLeft = 8, 8\ncenterAreaSize = 20, 20\ncolorTint = ") + c.tint +
+                        "\nstraightObjects = L\ncenterObject = Missing\ncornerObjects = TL, TR, BL, BR\n"),
+                  0);
+        ASSERT_EQ(objects.size(), 4u);
+        const auto* topLeft = static_cast<Object*>(objects[0]);
+        EXPECT_EQ(topLeft->destRect.x, 0);
+        EXPECT_EQ(topLeft->destRect.y, 0);
+        EXPECT_EQ(topLeft->props.isSet(CHANGED), c.changed);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/tiles/ScrollableTiledScene.h"
 #include "tests/engine/tiles/TiledSceneTestSupport.h"
@@ -219,6 +220,61 @@ TEST_F(TiledSceneDraw, PictureIsDrawnOnceThenOnlyChangedTilesAndStripsAreRedrawn
         if (x >= screen.width - 1) {
             EXPECT_TRUE(blackAt(x, 0)) << x;
         }
+    }
+
+    // Scrolling up by one pixel: only the strip at the bottom edge.
+    auto rising = makeScene({"up", true, 0, -62, 3, 0, 1, false});
+    rising->draw();
+    for (auto& tile : rising->tiles) tile->colorTint = SDL_Color{0, 0, 0, 255};
+    rising->update(16);
+    rising->update(16);
+    rising->draw();
+    const tiletest::Pixels raised = screen.picture(*rising);
+    auto blackBelow = [&](int x, int y) { return (raised[static_cast<size_t>(y * screen.width + x)] & 0xFFFFFF00u) == 0; };
+    const int rowStripStart = screen.height - 1 - kTile;
+    for (int y = 0; y < screen.height; ++y) {
+        if (y < rowStripStart - kTile) {
+            EXPECT_FALSE(blackBelow(0, y)) << y;
+        }
+        if (y >= screen.height - 1) {
+            EXPECT_TRUE(blackBelow(0, y)) << y;
+        }
+    }
+}
+
+// What a tiled scene reports as changed on screen: a new picture covers
+// from a tile before topLeft to a tile past the last pixel before
+// bottomRight, on both axes; a scroll along either axis counts from its
+// first whole pixel, and a scroll of a whole tile (which leaves the offset
+// within the tile where it was) counts too.
+TEST_F(TiledSceneDraw, ScrollsAlongEitherAxisAreDamageFromTheFirstPixel) {
+    auto framed = makeScene({"framed", false, 0, 0, 3, 0, 1, false, 20, 12, 50, 40});
+    ScreenDamage fresh;
+    framed->collectDamage(fresh);
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_FALSE(fresh.all());
+    const SDL_Rect layout{12, 4, 45, 43};
+    EXPECT_TRUE(SDL_RectEquals(&fresh.bounds(), &layout))
+        << fresh.bounds().x << "," << fresh.bounds().y << " " << fresh.bounds().w << "x" << fresh.bounds().h;
+
+    for (const auto& [vx, vy] : {std::pair{-64, 0}, std::pair{0, -64}}) {
+        SCOPED_TRACE(testing::Message() << vx << ", " << vy);
+        auto scene = makeScene({"moving", true, vx, vy, 3, 0, 1, false});
+        auto damaged = [&scene] {
+            ScreenDamage damage;
+            scene->collectDamage(damage);
+            return !damage.empty();
+        };
+        scene->draw();
+        EXPECT_FALSE(damaged());
+        scene->update(8);  // half a pixel
+        EXPECT_FALSE(damaged());
+        scene->update(125);  // a whole tile more: the same place within a tile
+        EXPECT_TRUE(damaged());
+        scene->draw();
+        EXPECT_FALSE(damaged());
+        scene->update(16);  // a pixel
+        EXPECT_TRUE(damaged());
     }
 }
 

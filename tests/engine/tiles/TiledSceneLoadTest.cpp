@@ -85,11 +85,32 @@ TEST_F(TiledSceneLoad, StaticSceneTakesItsSizesFlagsAndGridFromTheFile) {
     EXPECT_TRUE(log.contains("!E! StaticTiledScene::getNumOfCollisionObjects: No ScreenGrid present!"));
 }
 
+// A tile wider than it is tall: the scene's tile height and its grid's rows
+// come from the height, as the width and the columns from the width.
+TEST_F(TiledSceneLoad, TilesThatAreNotSquareSizeTheSceneAndItsGridByBothSides) {
+    objects->addObject("flat", TileScreen::tile(screen.tileSprite(2, 16, 8)).release());
+    dir.writeResource("flat.scene", "[Config]\ncollisionID = ground\norderOfMaps = A\n[Tiles]\ntileSprites = 0 flat\n"
+                                    "[A]\nnumberOfRowsColumns = 1, 2\nmap = 0, 0\n");
+    StaticTiledScene scene;
+    scene.setRenderer(screen.renderer);
+    ASSERT_EQ(scene.load("flat.scene"), 0);
+    EXPECT_EQ(scene.tileSize[0], 16);
+    EXPECT_EQ(scene.tileSize[1], 8);
+    ASSERT_NE(scene.screenGrid(), nullptr);
+    // 83 / 16: 5 + 2 columns; 61 / 8: 7 + 2 rows.
+    EXPECT_EQ(scene.screenGrid()->capacity[0], 7);
+    EXPECT_EQ(scene.screenGrid()->capacity[1], 9);
+}
+
 TEST_F(TiledSceneLoad, ScrollingSceneReadsItsVelocity) {
     auto scene = load<ScrollableTiledScene>("velocity = -32, 8\n");
     EXPECT_EQ(scene->type.get(), static_cast<int8_t>(SceneTypeEnum::SCROLLABLE_TILED_SCENE));
     EXPECT_EQ(scene->velocity[0], -32);
     EXPECT_EQ(scene->getDirection(), ScrollableTiledScene::MOVES_LEFT | ScrollableTiledScene::MOVES_DOWN);
+
+    auto other = load<ScrollableTiledScene>("velocity = 32, -8\n");
+    EXPECT_EQ(other->velocity[1], -8);
+    EXPECT_EQ(other->getDirection(), ScrollableTiledScene::MOVES_RIGHT | ScrollableTiledScene::MOVES_UP);
 
     tgtest::LogCapture log;
     auto still = load<ScrollableTiledScene>("");
