@@ -43,11 +43,13 @@ void writeLog(int level, const std::string& line);
 // engine calls it at shut-down).
 void flushRepeatedLogLines();
 
-// Log start-up: creates "logs" under the base path and reports the planned
-// log file name through SDL_Log.
+// Log start-up: plans the log file in "logs" under the base path and
+// reports its name through SDL_Log; the folder is made only when file
+// output is on.
 void initLog();
 
-// Switches file output on (1) or off (0); returns the previous state.
+// Switches file output on (1) or off (0); returns the previous state. On
+// makes the log file's folder if it is missing.
 int enableLogFile(int on);
 
 std::string formatString(const char* format, ...)
