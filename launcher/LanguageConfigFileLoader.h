@@ -1,7 +1,9 @@
 #pragma once
-// Reads the language file: section "Config", key "language" ("HUN" or "ENG").
+// Reads the language file: section "Config", key "language" (the code of a
+// menu's language: "HUN", "ENG", ...).
 #include <string>
 
+#include "engine/core/DataPlace.h"
 #include "engine/data/FileLoaderBase.h"
 
 class LanguageConfigFileLoader : public FileLoaderBase {
@@ -12,4 +14,6 @@ public:
     const char* fileKind() const override { return "language"; }
 
     std::string language = "HUN";
+    // Where the language was written (empty until it was read).
+    DataPlace languagePlace;
 };

@@ -1,5 +1,7 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/data/DataKeys.h"
@@ -10,6 +12,7 @@
 #include "engine/scenes/SceneFactory.h"
 #include "launcher/LanguageConfigFileLoader.h"
 #include "launcher/LauncherScenes.h"
+#include "launcher/StartFailureDialog.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
 #include "engine/profiler/Profiler.h"
@@ -64,6 +67,7 @@ void TGLAUNCHER_MainLoop::registerAppSceneTypes() {
     if (ActManager* acts = ActManager::getInstance()) {
         acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
         acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
+        acts->registerSceneType("StartFailureDialog", new SceneFactory<StartFailureDialog>());
     }
 }
 
@@ -83,34 +87,62 @@ void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
         return;
     }
     currentLanguage = loader.language;
+    languagePlace_ = loader.languagePlace;
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file read, value: %s",
                currentLanguage.c_str());
+}
+
+void TGLAUNCHER_MainLoop::loadAct(const std::string& actName) {
+    MainLoop::loadAct(actName);
+    // An act meant to tell a failed start that gave no dialog.
+    tellPendingStartFailureIfUntold();
+}
+
+bool TGLAUNCHER_MainLoop::hasUsableMenu() const {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return false;
+    for (const auto& scene : acts->sceneList()) {
+        const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
+        if (menu && menu->usable()) return true;
+    }
+    return false;
+}
+
+std::string TGLAUNCHER_MainLoop::startingLanguage() const {
+    if (menuUsableFor(currentLanguage)) return currentLanguage;
+    // A language the file names whose menu cannot be shown: Hungarian, then
+    // English, then the first menu that can be.
+    for (const char* fallback : {"HUN", "ENG"})
+        if (menuUsableFor(fallback)) return fallback;
+    if (const ActManager* acts = ActManager::getInstance()) {
+        for (const auto& scene : acts->sceneList()) {
+            const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
+            if (menu && menu->usable()) return menu->language;
+        }
+    }
+    return "HUN";
 }
 
 void TGLAUNCHER_MainLoop::applyLanguage() {
     ActManager* acts = ActManager::getInstance();
     if (!acts) return;
-    SceneMsg* message = acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING);
-    auto* text = dynamic_cast<SceneMsgSendString*>(message);
-    if (!text) {
-        delete message;
-        return;
-    }
-    std::string language = currentLanguage == "ENG" ? "ENG" : "HUN";
-    if (!menuLoadedFor(language)) {
-        // A saved language without its menu would start on an empty screen
-        // every time: start in the other one, which is then saved.
-        const std::string other = language == "ENG" ? "HUN" : "ENG";
-        if (menuLoadedFor(other)) {
-            logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
-                       "The %s menu did not load; starting in %s.", language.c_str(), other.c_str());
-            language = other;
-        }
-    }
+    std::unique_ptr<SceneMsg> message(acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING));
+    auto* text = dynamic_cast<SceneMsgSendString*>(message.get());
+    if (!text) return;
+    const std::string language = startingLanguage();
+    const DataPlaceScope here(languagePlace_);
+    if (language != currentLanguage)
+        logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
+                   "The %s menu is missing, did not load whole or offers no way on; starting in %s.", currentLanguage.c_str(),
+                   language.c_str());
     text->text = "SWITCH_TO_" + language;
     text->number = -1;
     text->broadcast = 1;
-    acts->postMessage(text);
+    // Every scene hears it now, before the first frame is drawn or any
+    // input is handed out: the first frame shows this menu alone, and a
+    // pointer resting on the window at start meets this menu.
+    for (size_t i = acts->sceneCount(); i-- > 0;)
+        if (Scene* scene = acts->sceneAt(i)) scene->handleSceneMessage(*text);
 }
 
 void TGLAUNCHER_MainLoop::saveLanguageSetting() {

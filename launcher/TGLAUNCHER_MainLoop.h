@@ -3,10 +3,12 @@
 // launcher's own steps, the frame loop, and the language saved at exit.
 #include <string>
 
+#include "engine/core/DataPlace.h"
 #include "engine/mainloop/MainLoop.h"
 #include "launcher/LauncherScenes.h"
 
-// "HUN" or "ENG"; decides which menu is shown.
+// The language code ("HUN", "ENG", or any other a menu names); decides
+// which menu is shown.
 extern std::string currentLanguage;
 
 // Adds the launcher's own keys to the engine's key registry (DataKeys.h).
@@ -30,8 +32,18 @@ public:
     static const char* languageFileName() { return "../language.config"; }
 
     void loadLanguageConfigFileInfo();
+    // Shows the saved language's menu at once (every scene hears the switch
+    // before the first frame); a language without a usable menu gives way
+    // to Hungarian, English or the first menu that can be shown.
     void applyLanguage();
     void saveLanguageSetting();
+    // Also tells a failed start whose dialog act gave no dialog.
+    void loadAct(const std::string& actName) override;
+
+    // A menu that loaded whole and offers a way on is among the scenes.
+    bool hasUsableMenu() const;
+    // The language applyLanguage shows.
+    std::string startingLanguage() const;
 
 protected:
     // "LauncherScene" and "BackgroundScene".
@@ -46,4 +58,6 @@ private:
     std::string languageFileToWrite_;
     int initStatus_ = 0;
     LauncherScene::ShownState menuBeforeReload_;
+    // Where the language file named the language (for its warning).
+    DataPlace languagePlace_;
 };

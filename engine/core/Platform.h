@@ -75,6 +75,10 @@ StartResult startHidden(const std::string& commandLine);
 // needs no renderer and no data) and returns once the player closed it.
 // Where no window can be shown the text goes to standard error; false then.
 bool showErrorMessage(const std::string& title, const std::string& text);
+// Replaces what shows the message (tests see the text instead); returns the
+// previous one, null restores the real.
+using MessageShower = bool (*)(const std::string& title, const std::string& text);
+MessageShower setMessageShower(MessageShower shower);
 
 // Requests from outside to end the program are taken from now on instead of
 // ending the process at once: SIGHUP and SIGTERM on POSIX; on Windows the

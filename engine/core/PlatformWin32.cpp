@@ -122,7 +122,21 @@ StartResult startHidden(const std::string& commandLine) {
     return result;
 }
 
+namespace {
+MessageShower& shower() {
+    static MessageShower current = nullptr;
+    return current;
+}
+}  // namespace
+
+MessageShower setMessageShower(MessageShower s) {
+    MessageShower previous = shower();
+    shower() = s;
+    return previous;
+}
+
 bool showErrorMessage(const std::string& title, const std::string& text) {
+    if (shower()) return shower()(title, text);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
     std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), text.c_str());
     return false;

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
@@ -36,6 +38,20 @@ namespace {
 // Created at the start of init and kept until shut-down; every caller below
 // runs in between.
 MainConfig& config() { return *MainConfig::getInstance(); }
+
+// What the first renderer SDL will try needs of a window it does not
+// re-create. On X11 and Wayland both the OpenGL renderer and the software
+// one (whose window picture goes through OpenGL) re-create a window made
+// without OpenGL.
+uint32_t windowFlagsForRenderer() {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || (std::strcmp(video, "x11") != 0 && std::strcmp(video, "wayland") != 0)) return 0;
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string renderer = wanted ? wanted : "";
+    SDL_RendererInfo info;
+    if (renderer.empty() && SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) renderer = info.name;
+    return renderer.rfind("opengl", 0) == 0 || renderer == "software" ? SDL_WINDOW_OPENGL : 0;
+}
 }  // namespace
 
 MainLoop::MainLoop() = default;
@@ -138,17 +154,22 @@ int MainLoop::createGameWindow() {
     MainConfig& c = config();
     requestedScreenSize_ = c.screenSize;
     requestedFullscreen_ = c.fullscreen;
-    // Hidden until its renderer exists: making a renderer can replace the
-    // window (SDL re-creates it for OpenGL, also behind the software
-    // renderer's window texture), and a shown window would appear, vanish
-    // and appear again.
-    const uint32_t flags =
-        SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-    // A full screen keeps the configured mode.
-    windowFactor_ = c.fullscreen ? 1.0f : DisplayScale::requestedFactor();
+    // Hidden until its renderer exists, so that it shows once, complete. The
+    // player may resize and maximise it; full screen is the desktop's own
+    // size, letterboxed.
+    const uint32_t flags = SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                           (c.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    windowFactor_ = DisplayScale::requestedFactor();
     const auto scaled = [this](int side) { return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_)); };
+    // Made ready for the renderer from the start: a window the renderer
+    // must re-create loses what was sent to it meanwhile (a close asked for
+    // while the program starts).
+    const uint32_t rendererFlags = windowFlagsForRenderer();
     window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               scaled(c.screenSize.width), scaled(c.screenSize.height), flags);
+                               scaled(c.screenSize.width), scaled(c.screenSize.height), flags | rendererFlags);
+    if (!window_ && rendererFlags)
+        window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   scaled(c.screenSize.width), scaled(c.screenSize.height), flags);
     if (!window_) {
         logMessage(LOG_ERROR, "MainLoop::createGameWindow", "Can't create Main Window.");
         return 0;

@@ -210,8 +210,8 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/fonts/system.font:3:12: error: [SystemFont] filename: file not found: resources/fonts/DejaVuSans.otf; "
          "its texts are not drawn"},
         {"language.config", "", "[Config]\nlanguage = ENGLISH\n",
-         "language.config:2:12: error: [Config] language: Unknown language (HUN or ENG): ENGLISH; the "
-         "Hungarian menu is shown"},
+         "language.config:2:12: error: [Config] language: The ENGLISH menu is missing, did not load whole or "
+         "offers no way on; starting in HUN."},
     };
     for (const BrokenTree& c : cases) {
         SCOPED_TRACE(c.line);
