@@ -2,7 +2,6 @@
 
 #include "engine/data/FileHandle.h"
 
-
 ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     // No file is the normal first start, not an error worth a log line.
     if (!FileHandle::isReadableFile(INIReader::resolvePath(fileName))) return rc::FILE_NOT_OPENED;
@@ -17,5 +16,7 @@ ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     // Whether a menu speaks it is known once the menus loaded; a warning
     // then belongs here.
     if (result == rc::OK) languagePlace = reader->placeOf("language");
+    int on = 0;
+    if (reader->fieldExists("fullscreen") && reader->getBoolean("fullscreen", on, 1) == rc::OK) fullscreen = on ? 1 : 0;
     return result;
 }

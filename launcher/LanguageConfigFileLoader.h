@@ -1,6 +1,7 @@
 #pragma once
 // Reads the language file: section "Config", key "language" (the code of a
-// menu's language: "HUN", "ENG", ...).
+// menu's language: "HUN", "ENG", ...) and, when the player chose it once,
+// "fullscreen" (yes or no).
 #include <string>
 
 #include "engine/core/DataPlace.h"
@@ -16,4 +17,6 @@ public:
     std::string language = "HUN";
     // Where the language was written (empty until it was read).
     DataPlace languagePlace;
+    // -1 when the file does not say, else 0 or 1.
+    int fullscreen = -1;
 };

@@ -20,8 +20,23 @@
 std::string currentLanguage = "HUN";
 
 void registerLauncherDataKeys() {
-    // Its scenes' language, and its language file.
-    registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
+    registerDataKeys({
+        // Its scenes' language, and its language file.
+        {"object scene", "Config", "language"},
+        {"language", "Config", "language"},
+        {"language", "Config", "fullscreen"},
+        // Menus: their number, their failure dialog, and what an entry starts.
+        {"object scene", "Config", "menuNumber"},
+        {"object scene", "Config", "failureDialog"},
+        {"object scene", "*", "program"},
+        // The failure dialog's texts and where they go.
+        {"object scene", "Config", "notFoundText"},
+        {"object scene", "Config", "noOpenerText"},
+        {"object scene", "Config", "failedText"},
+        {"object scene", "Config", "textFont"},
+        {"object scene", "Config", "textPosition"},
+        {"object scene", "Config", "textWidth"},
+    });
 }
 
 namespace {
@@ -39,6 +54,10 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     // two copies of the data, never write over each other's choice.
     languageFileToWrite_ = INIReader::resolvePath(languageFileToRead_);
     registerLauncherDataKeys();
+    // Before the window exists: the file also says whether it opens in full
+    // screen.
+    loadLanguageConfigFileInfo();
+    if (savedFullscreen_ >= 0) setStartFullscreen(savedFullscreen_ == 1);
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
     // Measuring and its display are for people tuning their data; the
@@ -51,7 +70,6 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
     registerAppSceneTypes();
     loadStartingAct();
-    loadLanguageConfigFileInfo();
     applyLanguage();
     // Asked to end by the system (a hang-up, a terminate signal, a session
     // ending), the launcher saves as it does on a quit.
@@ -88,9 +106,12 @@ void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
     }
     currentLanguage = loader.language;
     languagePlace_ = loader.languagePlace;
+    savedFullscreen_ = loader.fullscreen;
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file read, value: %s",
                currentLanguage.c_str());
 }
+
+void TGLAUNCHER_MainLoop::screenModeChanged(bool fullscreen) { savedFullscreen_ = fullscreen ? 1 : 0; }
 
 void TGLAUNCHER_MainLoop::loadAct(const std::string& actName) {
     MainLoop::loadAct(actName);
@@ -153,6 +174,9 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
     writer.openFileAt(languageFileToWrite_);
     writer.addSection("Config");
     writer.addValue(currentLanguage, "language");
+    // Only once the player chose a screen: a file from before keeps its
+    // one line.
+    if (savedFullscreen_ >= 0) writer.addValue(savedFullscreen_ == 1 ? "yes" : "no", "fullscreen");
     writer.saveFile(1);
     writer.closeFile();
 }

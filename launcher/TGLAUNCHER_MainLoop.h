@@ -39,6 +39,8 @@ public:
     void saveLanguageSetting();
     // Also tells a failed start whose dialog act gave no dialog.
     void loadAct(const std::string& actName) override;
+    // The choice is saved with the language.
+    void screenModeChanged(bool fullscreen) override;
 
     // A menu that loaded whole and offers a way on is among the scenes.
     bool hasUsableMenu() const;
@@ -60,4 +62,7 @@ private:
     LauncherScene::ShownState menuBeforeReload_;
     // Where the language file named the language (for its warning).
     DataPlace languagePlace_;
+    // The screen the file names or the player chose (1 full, 0 window);
+    // -1: neither, and none is saved.
+    int savedFullscreen_ = -1;
 };

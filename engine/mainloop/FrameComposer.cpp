@@ -73,6 +73,20 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     redrawAll_ = true;
 }
 
+void FrameComposer::outputScaleChanged() {
+    if (!renderer_) return;
+    createScreenTexture();
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+    backdropDepth_ = 0;
+    // Their pictures are made anew at the new size, as after a lost device.
+    if (ActManager* acts = ActManager::getInstance()) {
+        for (size_t i = 0; i < acts->sceneCount(); ++i)
+            if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(true);
+    }
+    redrawAll_ = true;
+}
+
 bool FrameComposer::windowHidden() const {
     if (!window_) return true;
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;

@@ -60,6 +60,10 @@ public:
     // Render-target textures lost their pictures (deviceLost: the textures
     // are gone too): every cached picture is made anew.
     void renderTargetsReset(bool deviceLost);
+    // The output scale changed (the window was resized or went full
+    // screen): the screen texture, the backdrop and the scenes' cached
+    // pictures are made at the new size.
+    void outputScaleChanged();
 
     // Frames drawn and presented since start-up.
     uint64_t presentedFrames() const { return presentedFrames_; }

@@ -13,6 +13,7 @@
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/DisplayScale.h"
 #include "engine/mainloop/LiveReload.h"
+#include "engine/mainloop/ScreenMode.h"
 #include "engine/mainloop/WindowEventTrace.h"
 #include "engine/mainloop/WindowIcon.h"
 #include "engine/data/INIReader.h"
@@ -120,8 +121,16 @@ int MainLoop::platformSetup() {
     if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
     if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
     SDL_ShowWindow(window_);
-    // Once, before any text or target is made at it.
-    RenderScale::setOutputScale(DisplayScale::measure(window_, renderer_, windowFactor_));
+    // Before any text or target is made at it: the window's real pixels (a
+    // scaled display, a full screen) per logical pixel. A later size change
+    // sets it again.
+    {
+        const MainConfig& c = config();
+        int pixelsW = 0, pixelsH = 0;
+        SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH);
+        const float fitted = ScreenMode::fittedScale(pixelsW, pixelsH, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0);
+        RenderScale::setOutputScale(std::max(fitted, DisplayScale::measure(window_, renderer_, windowFactor_)));
+    }
     logMessage(LOG_TRACE, "MainLoop::platformSetup", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
     setRenderLogicalSize();
     const MainConfig& c = config();
@@ -157,8 +166,9 @@ int MainLoop::createGameWindow() {
     // Hidden until its renderer exists, so that it shows once, complete. The
     // player may resize and maximise it; full screen is the desktop's own
     // size, letterboxed.
+    fullscreen_ = startFullscreen_ < 0 ? c.fullscreen != 0 : startFullscreen_ == 1;
     const uint32_t flags = SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                           (c.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                           (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     windowFactor_ = DisplayScale::requestedFactor();
     const auto scaled = [this](int side) { return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_)); };
     // Made ready for the renderer from the start: a window the renderer
@@ -278,6 +288,46 @@ void MainLoop::handleWindowEvents() {
     }
     while (events->getEventFromQueue(SDL_RENDER_TARGETS_RESET, e) == 1) renderTargetsReset(false);
     while (events->getEventFromQueue(SDL_RENDER_DEVICE_RESET, e) == 1) renderTargetsReset(true);
+    applySettledScale();
+}
+
+bool MainLoop::setFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logMessage(LOG_ERROR, "MainLoop::setFullscreen", "Couldn't switch to %s: %s", on ? "the full screen" : "the window",
+                   SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    logMessage(LOG_TRACE, "MainLoop::setFullscreen", on ? "Full screen." : "Window.");
+    frame_.redrawEverything();
+    screenModeChanged(on);
+    return true;
+}
+
+void MainLoop::outputSizeChanged() {
+    if (!window_ || !renderer_) return;
+    MainConfig& c = config();
+    SDL_GetWindowSize(window_, &c.screenSize.width, &c.screenSize.height);
+    setRenderLogicalSize();
+    int pixelsW = 0, pixelsH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0) return;
+    const float wanted = ScreenMode::fittedScale(pixelsW, pixelsH, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0);
+    pendingScale_ = wanted == RenderScale::outputScale() ? 0.0f : wanted;
+    pendingSince_ = tickSource_->ticks();
+}
+
+void MainLoop::applySettledScale() {
+    // Long enough for a window being dragged to stop, short enough not to
+    // be seen.
+    constexpr uint32_t kSettleMs = 150;
+    if (pendingScale_ <= 0.0f || tickSource_->ticks() - pendingSince_ < kSettleMs) return;
+    RenderScale::setOutputScale(pendingScale_);
+    pendingScale_ = 0.0f;
+    logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
+    // Text made from now on is rendered at the new scale.
+    if (FontManager* fonts = FontManager::getInstance()) fonts->reopenFaces();
+    frame_.outputScaleChanged();
 }
 
 void MainLoop::onWindowEvent(const SDL_WindowEvent& event) {
@@ -285,10 +335,13 @@ void MainLoop::onWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             frame_.redrawEverything();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            frame_.redrawEverything();
+            outputSizeChanged();
             break;
         default:
             break;
@@ -300,6 +353,8 @@ void MainLoop::stepScenes(uint32_t milliseconds) {
 }
 
 void MainLoop::dispatchInput() {
+    // Every press switches once; the scenes never see these keys.
+    if (ScreenMode::takeSwitchKeys() % 2 == 1) setFullscreen(!fullscreen_);
     if (ActManager* acts = ActManager::getInstance()) acts->handleEvents();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/media/RenderScale.h"
 
 namespace {
 FontManager* instance = nullptr;
@@ -161,4 +162,14 @@ znSprite* FontManager::renderTextToSprite(const std::string& text, znFont* font)
     sprite->density = font ? font->openedScale : 1.0f;
     sprite->setMaxWidthHeight();
     return sprite;
+}
+
+void FontManager::reopenFaces() {
+    auto reopen = [](znFont& font) {
+        if (!font.isOpen() || font.openedScale == RenderScale::outputScale()) return;
+        font.closeFont();
+        font.loadFont();
+    };
+    reopen(systemFont);
+    for (auto& [name, font] : fonts) reopen(font);
 }
