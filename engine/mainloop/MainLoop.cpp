@@ -28,6 +28,7 @@
 #include "engine/media/FontManager.h"
 #include "engine/media/RenderScale.h"
 #include "engine/media/SpriteManager.h"
+#include "engine/media/znTexture.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
@@ -325,8 +326,11 @@ void MainLoop::applySettledScale() {
     RenderScale::setOutputScale(pendingScale_);
     pendingScale_ = 0.0f;
     logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
-    // Text made from now on is rendered at the new scale.
+    // Text is rendered at the new scale: what is shown, and what is made
+    // from now on.
     if (FontManager* fonts = FontManager::getInstance()) fonts->reopenFaces();
+    const size_t remade = znTexture::remakeForOutputScale(renderer_);
+    logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Texts made again: %u", static_cast<unsigned>(remade));
     frame_.outputScaleChanged();
 }
 

@@ -1,7 +1,6 @@
 #include "engine/mainloop/ScreenMode.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ScreenMode {
 
@@ -31,7 +30,7 @@ float fittedScale(int outputWidth, int outputHeight, int logicalWidth, int logic
     const double across = static_cast<double>(outputWidth) / logicalWidth;
     const double down = static_cast<double>(outputHeight) / logicalHeight;
     const double scale = keepShape ? std::min(across, down) : std::max(across, down);
-    return std::max(1.0f, static_cast<float>(std::round(scale * 100.0) / 100.0));
+    return std::max(1.0f, static_cast<float>(scale));
 }
 
 }  // namespace ScreenMode

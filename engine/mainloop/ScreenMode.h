@@ -13,8 +13,8 @@ int takeSwitchKeys();
 
 // Output pixels per logical pixel when the logical picture fills as much of
 // an output of that size as it can, keeping its shape (letterboxed) or
-// stretched over it: at least 1, snapped to hundredths so that a scale
-// such as 1.5 stays exact through a pixel of rounding.
+// stretched over it; at least 1. Not rounded: the screen texture then has
+// the picture's real pixels, side for side.
 float fittedScale(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight, bool keepShape);
 
 }  // namespace ScreenMode

@@ -111,6 +111,7 @@ public:
             logMessage(LOG_ERROR, "RenderedTextSource::make", "Couldn't make text texture again: %s (%s)", text_.c_str(), SDL_GetError());
         return texture;
     }
+    bool followsOutputScale() const override { return true; }
 
 private:
     std::string text_;
