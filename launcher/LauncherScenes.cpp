@@ -136,9 +136,14 @@ ReturnCode LauncherScene::load(const std::string& fileName) {
     if (INIReader* reader = loader.getReaderObject(); reader && result == rc::OK) {
         if (reader->setSection(0, "Config")) {
             reader->getInt("menuNumber", menuNumber, 0);
-            // A data check loads the acts buttons name; this one too.
-            if (reader->getString("failureDialog", failureDialog, 0) == rc::OK && !failureDialog.empty())
-                MenuButton::namedActs().push_back({failureDialog, reader->placeOf("failureDialog")});
+            // A data check loads the acts buttons name; this one too (once,
+            // however often the menus load).
+            if (reader->getString("failureDialog", failureDialog, 0) == rc::OK && !failureDialog.empty()) {
+                auto& named = MenuButton::namedActs();
+                const bool known = std::any_of(named.begin(), named.end(),
+                                               [&](const MenuButton::NamedAct& act) { return act.actName == failureDialog; });
+                if (!known) named.push_back({failureDialog, reader->placeOf("failureDialog")});
+            }
         }
         for (const std::string& section : reader->getSectionOrder()) {
             if (section == "Config" || section.find("command:") != std::string::npos) continue;

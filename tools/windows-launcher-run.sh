@@ -125,20 +125,22 @@ menu_steps() {
   read -r lx ly <<<"$(at "$hun" "$language" 1)"
   read -r qx qy <<<"$(at "$eng" "$quit" 1)"
   log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
-  steps+=(sleep 2000 shot hungarian)
+  # The pointer where no button is: the guest's pointer may rest on the
+  # window as it opens, and the entry under it would show the hover look.
+  steps+=(move 10 10 sleep 2000 shot hungarian)
   if [ -f "$OUT/share/native-start.bmp" ]; then
     steps+=(load native ../native-start.bmp same hungarian native 2)
   fi
   steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
-    click "$mx" "$my" sleep 3000 pixel "$rx" "$ry" 255 208 110 60 key escape sleep 2000 shot after-dialog
-    same hungarian after-dialog 3
+    click "$mx" "$my" sleep 3000 pixel "$rx" "$ry" 255 208 110 60 key escape move 10 10 sleep 2000 shot after-dialog
+    samefrom hungarian after-dialog 256 0.5
     click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
     click "$qx" "$qy" exits 60 contains language.config ENG)
   # At 150 %: the language saved above is taken back first (run.sh), so the
   # Hungarian menu opens again.
   read -r lx ly <<<"$(at "$hun" "$language" 1.5)"
   read -r qx qy <<<"$(at "$eng" "$quit" 1.5)"
-  dpi_steps+=(size "$scaled_w" "$scaled_h" sleep 2000 shot hungarian-150 load hungarian hungarian.bmp)
+  dpi_steps+=(size "$scaled_w" "$scaled_h" move 15 15 sleep 2000 shot hungarian-150 load hungarian hungarian.bmp)
   if [ -f "$OUT/share/native-start-150.bmp" ]; then
     # The drifting mist alone differs in up to 2 % of the pixels at this
     # size; the sharpness check is what tells a stretched frame.

@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/e2e/PrivateDisplay.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -308,12 +310,18 @@ std::string geometry(const std::string& window) {
     return shell("xdotool getwindowgeometry " + window + " 2>/dev/null | grep Geometry | sed 's/.*: //'");
 }
 
-bool haveDisplayAndTools() { return std::getenv("DISPLAY") && !shell("command -v xdotool").empty(); }
+// Each test on an X server of its own; the tools it drives it with must be
+// there (the test command installs them).
+#define REQUIRE_WINDOW_TOOLS(xserver)                                                                  \
+    ASSERT_TRUE((xserver).ok()) << (xserver).error();                                                  \
+    ASSERT_FALSE(shell("command -v xdotool").empty()) << "needs xdotool (the test command installs it)"; \
+    ASSERT_NE(std::getenv("TG_REPO_ROOT"), nullptr)
 
 const char* keep() { return std::getenv("TG_SCREENSHOT_DIR"); }
 
 TEST(LauncherPlaces, StartedFromAnotherFolderItUsesTheDataBesideItself) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     Folders folders("beside");
     const fs::path exe = folders.program("program");
     folders.data("program");
@@ -334,7 +342,8 @@ TEST(LauncherPlaces, StartedFromAnotherFolderItUsesTheDataBesideItself) {
 }
 
 TEST(LauncherPlaces, DataNamedOnTheCommandLineIsUsedAndKeepsTheLanguage) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     Folders folders("named");
     const fs::path exe = folders.program("program");
     folders.data("games");
@@ -359,7 +368,8 @@ TEST(LauncherPlaces, DataNamedOnTheCommandLineIsUsedAndKeepsTheLanguage) {
 // it was. (SDL's own message box on X11 needs a UTF-8 locale that Xlib
 // knows, or the plain C one, where its letters stop at the first accent.)
 TEST(LauncherPlaces, WithoutDataAMessageSaysWhatIsMissing) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     Folders folders("nodata");
     const fs::path exe = folders.program("program");
     std::ofstream(exe.parent_path() / "language.config") << "[Config]\nlanguage = ENG\n";
@@ -384,7 +394,8 @@ TEST(LauncherPlaces, WithoutDataAMessageSaysWhatIsMissing) {
 // in the menu's language; Escape closes it and the launcher runs on. A
 // button held down shows its pressed look.
 TEST(LauncherPlaces, AMissingGameIsToldInADialogThatEscapeCloses) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     Folders folders("missing");
     const fs::path exe = folders.program("program");
     folders.data("program");
@@ -423,12 +434,24 @@ TEST(LauncherPlaces, AMissingGameIsToldInADialogThatEscapeCloses) {
     }
 }
 
+// The check of a resources folder itself says which folder was meant.
+TEST(LauncherPlaces, TheCheckOfAResourcesFolderSaysItsParentWasMeant) {
+    Folders folders("checkparent");
+    folders.data("tree");
+    const fs::path data = folders.make("tree");
+    const std::string told = shell("'" + std::string(TG_LAUNCHER_PATH) + "' --check '" + (data / "resources").string() + "' 2>&1");
+    EXPECT_NE(told.find("this is a \"resources\" folder itself: the folder that holds it was probably meant, " + data.string()),
+              std::string::npos)
+        << told;
+}
+
 // A close sent to the window while the program still starts, before it is
 // shown, is acted on: the program ends as if closed later, saving. Before,
 // the renderer's set-up replaced that first window and the close was lost
 // in most starts.
 TEST(LauncherPlaces, ACloseWhileItStartsIsKept) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
     Folders folders("closing");
     const fs::path exe = folders.program("program");
     folders.data("program");
@@ -447,8 +470,9 @@ TEST(LauncherPlaces, ACloseWhileItStartsIsKept) {
 // screen with the picture letterboxed between black bars, Alt+Enter brings
 // the window back at its size, and the choice is saved for the next start.
 TEST(LauncherPlaces, FullScreenByKeyLetterboxedAndKept) {
-    if (!haveDisplayAndTools()) GTEST_SKIP() << "needs an X display and xdotool (run the tests through ./dev test)";
-    if (shell("command -v evilwm").empty()) GTEST_SKIP() << "needs evilwm (the test command installs it)";
+    const e2e::PrivateDisplay xserver;
+    REQUIRE_WINDOW_TOOLS(xserver);
+    ASSERT_FALSE(shell("command -v evilwm").empty()) << "needs evilwm (the test command installs it)";
     const std::string screen = shell("xdotool getdisplaygeometry | tr ' ' x");
     Folders folders("fullscreen");
     const fs::path exe = folders.program("program");
@@ -478,6 +502,20 @@ TEST(LauncherPlaces, FullScreenByKeyLetterboxedAndKept) {
         std::string back;
         for (int i = 0; i < 100 && back != "960x540"; ++i, std::this_thread::sleep_for(100ms)) back = geometry(window);
         EXPECT_EQ(back, "960x540");
+        // A window made as large as the screen from outside (a window
+        // manager's own full screen) is letterboxed the same way; its picture
+        // used to stay in the top left corner.
+        shell("xdotool windowmove " + window + " 0 0 windowsize " + window + " " + screen.substr(0, screen.find('x')) + " " +
+              screen.substr(screen.find('x') + 1));
+        std::string large;
+        for (int i = 0; i < 100 && large != screen; ++i, std::this_thread::sleep_for(100ms)) large = geometry(window);
+        EXPECT_EQ(large, screen);
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(windowPixel(window, 640, 60), black) << "a bar above the picture";
+        EXPECT_NE(windowPixel(window, 640, 512), black) << "the picture in the middle";
+        EXPECT_EQ(windowPixel(window, 640, 1000), black) << "a bar below it";
+        shell("xdotool windowsize " + window + " 960 540");
+        for (int i = 0; i < 100 && back != "960x540"; ++i, std::this_thread::sleep_for(100ms)) back = geometry(window);
         shell("xdotool key F11");
         for (int i = 0; i < 100 && filled != screen; ++i, std::this_thread::sleep_for(100ms)) filled = geometry(window);
         closeWindow(window);

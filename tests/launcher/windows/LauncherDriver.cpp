@@ -23,6 +23,8 @@
 //                                   stretched smoothly to that size is not
 //   driver click X Y                pointer to a client position, left
 //                                   button down and up there
+//   driver move X Y                 the pointer to a client position, as a
+//                                   user moves it (no click)
 //   driver key NAME                 a key pressed and let go as input, to
 //                                   the window in front: escape, return,
 //                                   f11 or alt+return
@@ -309,7 +311,8 @@ void becomeDpiAware() {
 }
 
 bool known(const std::string& step) {
-    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "samefrom", "click", "key", "sleep", "file",
+    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "samefrom", "click", "move", "key",
+                             "sleep", "file",
                              "contains", "touch", "close", "endsession", "exits", "size", "sharp", "save", "after-save"})
         if (step == name) return true;
     return false;
@@ -494,6 +497,20 @@ int main(int argc, char** argv) {
             sent = sent && SendInput(1, &input, sizeof input) == 1;
             check(sent, "click at " + std::to_string(x) + "," + std::to_string(y) + " (screen " +
                             std::to_string(point.x) + "," + std::to_string(point.y) + ")");
+        } else if (step == "move" && need(2)) {
+            POINT point{std::atoi(args[i].c_str()), std::atoi(args[i + 1].c_str())};
+            i += 2;
+            // A relative step after the jump: the program sees the pointer
+            // move there as a user's would.
+            bool sent = window && ClientToScreen(window, &point) && SetCursorPos(point.x - 1, point.y);
+            Sleep(100);
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = 1;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE;
+            sent = sent && SendInput(1, &input, sizeof input) == 1;
+            Sleep(100);
+            check(sent, "pointer moved to " + std::to_string(point.x) + "," + std::to_string(point.y) + " (screen)");
         } else if (step == "key" && need(1)) {
             const std::string name = args[i++];
             const bool alt = name.rfind("alt+", 0) == 0;
