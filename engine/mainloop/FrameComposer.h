@@ -76,8 +76,12 @@ public:
 private:
     bool windowHidden() const;
     // The texture frames are composed in where not in the window: the
-    // logical size times the output scale.
-    void createScreenTexture();
+    // logical size times the output scale, or larger (at least the given
+    // size: it never shrinks, see outputScaleChanged).
+    void createScreenTexture(int atLeastWidth = 0, int atLeastHeight = 0);
+    // The part of the screen texture and the backdrop the present scale
+    // draws into, in their pixels.
+    SDL_Rect drawnPart() const;
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
     // How many scenes from the bottom have not changed for a while.
@@ -108,6 +112,12 @@ private:
     bool windowHoldsFrame_ = false;
     // The last frame was composed in the window (else in the screen texture).
     bool composedInWindow_ = false;
+    // Its size, and the backdrop's, which may exceed what the present
+    // scale draws into.
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    int backdropWidth_ = 0;
+    int backdropHeight_ = 0;
     bool changeTracking_ = true;
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;
