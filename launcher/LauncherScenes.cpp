@@ -91,6 +91,26 @@ bool menuUsableFor(const std::string& language) {
     return false;
 }
 
+void warnOfSharedMenuNumbers() {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    std::vector<const LauncherScene*> menus;
+    for (const auto& scene : acts->sceneList())
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(scene.get())) menus.push_back(menu);
+    for (size_t later = 0; later < menus.size(); ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            if (menus[earlier]->menuNumber != menus[later]->menuNumber || menus[earlier]->language == menus[later]->language)
+                continue;
+            const DataPlaceScope here(menus[later]->numberPlace);
+            logMessage(LOG_WARNING, "LauncherScene::load",
+                       "The %s and %s menus share the menu number %d: an entry of one starts the other's program; give "
+                       "each menu a menuNumber of its own",
+                       menus[earlier]->language.c_str(), menus[later]->language.c_str(), menus[later]->menuNumber);
+            break;
+        }
+    }
+}
+
 void LauncherScene::setClock(Clock clock) { launcherClock = clock ? clock : &sdlTicks; }
 
 namespace {
@@ -135,6 +155,7 @@ ReturnCode LauncherScene::load(const std::string& fileName) {
     for (size_t i = 0; i < std::size(kCommands); ++i) programs[kCommands[i]] = list[i];
     if (INIReader* reader = loader.getReaderObject(); reader && result == rc::OK) {
         if (reader->setSection(0, "Config")) {
+            numberPlace = reader->placeOf(reader->fieldExists("menuNumber") ? "menuNumber" : "language");
             reader->getInt("menuNumber", menuNumber, 0);
             // A data check loads the acts buttons name; this one too (once,
             // however often the menus load).

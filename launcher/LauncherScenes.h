@@ -53,6 +53,8 @@ public:
     int32_t menuNumber = 0;
     // Act file of the dialog that tells a failed start; empty: none.
     std::string failureDialog;
+    // Where the menu's number is written (or its language, where it is not).
+    DataPlace numberPlace;
 
     // The clock that spaces out starts of one entry, in milliseconds
     // (SDL's ticks unless a test sets another; null restores them).
@@ -89,6 +91,9 @@ private:
 
 // True when a usable menu of the language is among the scenes that loaded.
 bool menuUsableFor(const std::string& language);
+// Two menus of different languages with one number take each other's
+// commands: each such pair is told, at the second menu's number.
+void warnOfSharedMenuNumbers();
 
 class BackgroundScene : public ObjectScene {
 public:

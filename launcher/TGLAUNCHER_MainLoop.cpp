@@ -70,6 +70,7 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
     registerAppSceneTypes();
     loadStartingAct();
+    warnOfSharedMenuNumbers();
     applyLanguage();
     // Asked to end by the system (a hang-up, a terminate signal, a session
     // ending), the launcher saves as it does on a quit.

@@ -108,6 +108,22 @@ TEST(LauncherMenus, AGermanMenuMadeOfDataAloneShowsAndStartsItsPrograms) {
     expectOnlyShown("DEU", {"HUN", "ENG", "DEU"});
 }
 
+// A third language without a number of its own shares Hungarian's: the data
+// check and the log say so at its menu.
+TEST(LauncherMenus, MenusThatShareANumberAreTold) {
+    LauncherTree tree("deunumber");
+    addGerman(tree);
+    std::string menu = tree.read("resources/launcher/menu_deu.scene");
+    menu.replace(menu.find("menuNumber = 2\n"), 15, "");
+    tree.write("resources/launcher/menu_deu.scene", menu);
+    tgtest::LogCapture capture;
+    TGLAUNCHER_MainLoop loop;
+    EXPECT_EQ(capture.count("!W! LauncherScene::load: The HUN and DEU menus share the menu number 0: an entry of one starts "
+                            "the other's program; give each menu a menuNumber of its own"),
+              1)
+        << capture.dump();
+}
+
 // A program named where no menu command is sent is a mistake the data check
 // sees, and the entry keeps working.
 TEST(LauncherMenus, AProgramBesideAQuitEntryIsIgnoredAndSaidSo) {
