@@ -315,14 +315,11 @@ void MainLoop::outputSizeChanged() {
     if (SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0) return;
     const float wanted = ScreenMode::fittedScale(pixelsW, pixelsH, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0);
     pendingScale_ = wanted == RenderScale::outputScale() ? 0.0f : wanted;
-    pendingSince_ = tickSource_->ticks();
+    framesToSettle_ = kScaleSettleFrames;
 }
 
 void MainLoop::applySettledScale() {
-    // Long enough for a window being dragged to stop, short enough not to
-    // be seen.
-    constexpr uint32_t kSettleMs = 150;
-    if (pendingScale_ <= 0.0f || tickSource_->ticks() - pendingSince_ < kSettleMs) return;
+    if (pendingScale_ <= 0.0f || --framesToSettle_ > 0) return;
     RenderScale::setOutputScale(pendingScale_);
     pendingScale_ = 0.0f;
     logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));

@@ -109,6 +109,11 @@ public:
     // The screen the window opens in, instead of the configuration's
     // "Fullscreen" (call before init).
     void setStartFullscreen(bool on) { startFullscreen_ = on ? 1 : 0; }
+    // Frames without a further size change before a new size's scale is
+    // taken: long enough for a window being dragged to stop (150 ms at 60
+    // frames a second), short enough not to be seen. Counted in frames,
+    // the same on a fast machine and a slow one.
+    static constexpr int kScaleSettleFrames = 9;
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -178,5 +183,5 @@ protected:
     // A scale the output's size asks for, taken once no size change came
     // for a moment (a window dragged larger sends many).
     float pendingScale_ = 0.0f;
-    uint32_t pendingSince_ = 0;
+    int framesToSettle_ = 0;
 };

@@ -165,8 +165,11 @@ TEST(ScreenModeLauncher, AResizedWindowIsAsSharpAsAStartAtThatSize) {
         frame(loop);
         SDL_SetWindowSize(loop.window(), 1280, 720);
         SDL_PumpEvents();
-        loop.handleWindowEvents();
-        SDL_Delay(200);  // the size settles
+        // The size settles over a few frames; the scale waits for it.
+        for (int i = 1; i < MainLoop::kScaleSettleFrames; ++i) {
+            loop.handleWindowEvents();
+            EXPECT_FLOAT_EQ(RenderScale::outputScale(), 1.0f) << i;
+        }
         loop.handleWindowEvents();
         EXPECT_FLOAT_EQ(RenderScale::outputScale(), 1280.0f / 960);
         for (int i = 1; i < frames; ++i) frame(loop);
