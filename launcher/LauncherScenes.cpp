@@ -1,6 +1,7 @@
 #include "launcher/LauncherScenes.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/collision/PointerHitTest.h"
 #include "engine/core/Log.h"
@@ -91,15 +92,35 @@ bool menuUsableFor(const std::string& language) {
     return false;
 }
 
+std::set<std::string> reachableLanguages() {
+    std::set<std::string> reachable{"HUN", currentLanguage};
+    const ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i) {
+        const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i));
+        if (!menu || !menu->objects) continue;
+        for (ObjectBase* object : *menu->objects) {
+            const auto* button = dynamic_cast<const MenuButton*>(object);
+            const SceneMsgSendString* text = button && button->sceneMessage ? asSendString(*button->sceneMessage) : nullptr;
+            if (text && !languageOfSwitchCommand(text->text).empty()) reachable.insert(languageOfSwitchCommand(text->text));
+        }
+    }
+    return reachable;
+}
+
 void warnOfSharedMenuNumbers() {
     const ActManager* acts = ActManager::getInstance();
     if (!acts) return;
     std::vector<const LauncherScene*> menus;
     for (const auto& scene : acts->sceneList())
         if (const auto* menu = dynamic_cast<const LauncherScene*>(scene.get())) menus.push_back(menu);
+    // Only menus the player can reach take commands.
+    const std::set<std::string> reachable = reachableLanguages();
+    const auto canReach = [&](const std::string& language) { return reachable.count(language) > 0; };
     for (size_t later = 0; later < menus.size(); ++later) {
+        if (!canReach(menus[later]->language)) continue;
         for (size_t earlier = 0; earlier < later; ++earlier) {
-            if (menus[earlier]->menuNumber != menus[later]->menuNumber || menus[earlier]->language == menus[later]->language)
+            if (menus[earlier]->menuNumber != menus[later]->menuNumber || menus[earlier]->language == menus[later]->language ||
+                !canReach(menus[earlier]->language))
                 continue;
             const DataPlaceScope here(menus[later]->numberPlace);
             logMessage(LOG_WARNING, "LauncherScene::load",
@@ -157,14 +178,6 @@ ReturnCode LauncherScene::load(const std::string& fileName) {
         if (reader->setSection(0, "Config")) {
             numberPlace = reader->placeOf(reader->fieldExists("menuNumber") ? "menuNumber" : "language");
             reader->getInt("menuNumber", menuNumber, 0);
-            // A data check loads the acts buttons name; this one too (once,
-            // however often the menus load).
-            if (reader->getString("failureDialog", failureDialog, 0) == rc::OK && !failureDialog.empty()) {
-                auto& named = MenuButton::namedActs();
-                const bool known = std::any_of(named.begin(), named.end(),
-                                               [&](const MenuButton::NamedAct& act) { return act.actName == failureDialog; });
-                if (!known) named.push_back({failureDialog, reader->placeOf("failureDialog")});
-            }
         }
         for (const std::string& section : reader->getSectionOrder()) {
             if (section == "Config" || section.find("command:") != std::string::npos) continue;
@@ -183,7 +196,8 @@ ReturnCode LauncherScene::load(const std::string& fileName) {
             programs[command] = program;
         }
     }
-    usable_ = result == rc::OK && loader.placementsFailed() == 0 && offersAWayOn();
+    loadedWhole_ = result == rc::OK && loader.placementsFailed() == 0;
+    usable_ = loadedWhole_ && offersAWayOn();
     return result;
 }
 
@@ -219,20 +233,10 @@ void LauncherScene::startProgram(const std::string& command) {
 
 void LauncherScene::tellFailedStart(const platform::StartResult& result) const {
     if (startFailureBeingTold()) return;
-    if (failureDialog.empty()) {
+    if (StartFailureDialog* dialog = startFailureDialogFor(language))
+        dialog->tell(result);
+    else
         tellStartFailureInAMessageBox(result, language);
-        return;
-    }
-    setPendingStartFailure(result, language);
-    EventManager* events = EventManager::getInstance();
-    if (!events) return;
-    znEvent event;
-    event.event.type = CHANGE_ACT;
-    ActChangeData* change = event.actChange();
-    change->mode = ADD_ON_TOP;
-    change->actName = failureDialog;
-    // The queued copy owns the payload from here on.
-    events->pushEventToQueue(event);
 }
 
 int LauncherScene::handleSceneMessage(SceneMsg& message) {

@@ -8,12 +8,13 @@
 //     language ("SWITCH_TO_<code>"). Keys and game controllers work it as in
 //     every window scene; Escape does what the quit entry does, and the menu
 //     shown by a language switch keeps the focus where it was in the other
-//     one. A program that cannot be started is told in the menu's failure
-//     dialog.
+//     one. A program that cannot be started is told in the failure dialog
+//     of the menu's language.
 //   BackgroundScene: a picture layer that only shows or hides itself.
 #include <SDL.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,10 @@ std::string launcherCommandLine(const std::string& program);
 class LauncherScene : public WindowScene {
 public:
     ~LauncherScene() override;
-    // The object scene, then from "Config": "language" (required),
-    // "menuNumber" (0 for HUN, 1 for ENG, else 0 unless given) and
-    // "failureDialog" (the act told when a program does not start); from
-    // each placement, "program": what its command ("sceneMessageData")
-    // starts, in place of the built-in one.
+    // The object scene, then from "Config": "language" (required) and
+    // "menuNumber" (0 for HUN, 1 for ENG, else 0 unless given); from each
+    // placement, "program": what its command ("sceneMessageData") starts,
+    // in place of the built-in one.
     ReturnCode load(const std::string& fileName) override;
     int handleSceneMessage(SceneMsg& message) override;
     int handleEvent(const SDL_Event& event) override;
@@ -44,6 +44,8 @@ public:
     // Loaded whole (every placement placed), with a way to quit or to
     // switch to another language: only such a menu is ever shown.
     bool usable() const { return usable_; }
+    // Every placement placed (each one that was not is told where it fails).
+    bool loadedWhole() const { return loadedWhole_; }
 
     int32_t pointerX = 0;
     int32_t pointerY = 0;
@@ -51,8 +53,6 @@ public:
     std::map<std::string, std::string> programs;
     std::string language;
     int32_t menuNumber = 0;
-    // Act file of the dialog that tells a failed start; empty: none.
-    std::string failureDialog;
     // Where the menu's number is written (or its language, where it is not).
     DataPlace numberPlace;
 
@@ -76,8 +76,8 @@ public:
 
 private:
     void startProgram(const std::string& command);
-    // Opens the failure dialog over the menu, or a message box where the
-    // menu has none.
+    // Shows the failure dialog of the menu's language over the menu, or a
+    // message box where there is none.
     void tellFailedStart(const platform::StartResult& result) const;
     void quit() const;
     // Notes the focus for the menu a language switch shows next.
@@ -87,10 +87,14 @@ private:
     // When each command last started a program.
     std::map<std::string, uint64_t> lastStartMs_;
     bool usable_ = false;
+    bool loadedWhole_ = false;
 };
 
 // True when a usable menu of the language is among the scenes that loaded.
 bool menuUsableFor(const std::string& language);
+// The languages the player can come to: Hungarian, the one in use (the
+// language file's), and every one a menu's button switches to.
+std::set<std::string> reachableLanguages();
 // Two menus of different languages with one number take each other's
 // commands: each such pair is told, at the second menu's number.
 void warnOfSharedMenuNumbers();

@@ -1,30 +1,26 @@
 #include "launcher/StartFailureDialog.h"
 
+#include <algorithm>
 #include <memory>
 
-#include "engine/core/Log.h"
 #include "engine/data/INIReader.h"
+#include "engine/events/SceneMsg.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
 #include "engine/media/FontManager.h"
 #include "engine/objects/BasicObject.h"
+#include "engine/scenes/ActManager.h"
 
 namespace {
 
-struct PendingFailure {
-    bool waiting = false;
-    platform::StartResult result;
-    std::string language;
-};
-PendingFailure pending;
-int openDialogs = 0;
-
 using Outcome = platform::StartResult::Outcome;
 
-const char* patternKey(Outcome outcome) {
+constexpr const char* kPatternKeys[3] = {"notFoundText", "noOpenerText", "failedText"};
+
+int patternIndex(Outcome outcome) {
     switch (outcome) {
-        case Outcome::NOT_FOUND: return "notFoundText";
-        case Outcome::NO_OPENER: return "noOpenerText";
-        default: return "failedText";
+        case Outcome::NOT_FOUND: return 0;
+        case Outcome::NO_OPENER: return 1;
+        default: return 2;
     }
 }
 
@@ -36,19 +32,19 @@ std::string failureText(const std::string& pattern, const std::string& target) {
     return pattern.substr(0, at) + target + pattern.substr(at + 2);
 }
 
-void setPendingStartFailure(const platform::StartResult& result, const std::string& language) {
-    pending.waiting = true;
-    pending.result = result;
-    pending.language = language;
+StartFailureDialog* startFailureDialogFor(const std::string& language) {
+    ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (auto* dialog = dynamic_cast<StartFailureDialog*>(acts->sceneAt(i)); dialog && dialog->language == language)
+            return dialog;
+    return nullptr;
 }
 
-bool startFailureBeingTold() { return pending.waiting || openDialogs > 0; }
-
-void tellPendingStartFailureIfUntold() {
-    if (!pending.waiting) return;
-    pending.waiting = false;
-    logMessage(LOG_ERROR, "StartFailureDialog::tell", "The failure dialog did not open; a message box tells it.");
-    tellStartFailureInAMessageBox(pending.result, pending.language);
+bool startFailureBeingTold() {
+    ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (auto* dialog = dynamic_cast<StartFailureDialog*>(acts->sceneAt(i)); dialog && dialog->shown()) return true;
+    return false;
 }
 
 void tellStartFailureInAMessageBox(const platform::StartResult& result, const std::string& language) {
@@ -69,51 +65,64 @@ void tellStartFailureInAMessageBox(const platform::StartResult& result, const st
     platform::showErrorMessage("tg-launcher", failureText(pattern, result.target));
 }
 
-StartFailureDialog::StartFailureDialog() { ++openDialogs; }
-
-StartFailureDialog::~StartFailureDialog() { --openDialogs; }
-
 ReturnCode StartFailureDialog::load(const std::string& fileName) {
     ObjectSceneFileLoader loader(sceneId);
     const ReturnCode result = loader.processFile(fileName);
     ObjectSceneData data;
     loader.takeResults(data);
     adopt(data);
+    hide();
     INIReader* reader = loader.getReaderObject();
     if (result != rc::OK || !reader || !reader->setSection(1, "Config")) return result;
-
     // Every key is read, so that a data check sees them all whatever failed.
-    std::string patterns[3];
-    const Outcome outcomes[3] = {Outcome::NOT_FOUND, Outcome::NO_OPENER, Outcome::FAILED};
-    for (int i = 0; i < 3; ++i) reader->getString(patternKey(outcomes[i]), patterns[i], 1);
-    std::string fontName;
-    reader->getString("textFont", fontName, 1);
-    float centreX = 0.0f, top = 0.0f;
-    reader->getVectorReal("textPosition", centreX, top, 1);
-    int width = 0;
-    reader->getInt("textWidth", width, 0);
-
-    if (pending.waiting) {
-        pending.waiting = false;
-        int index = 2;
-        for (int i = 0; i < 3; ++i)
-            if (outcomes[i] == pending.result.outcome) index = i;
-        FontManager* fonts = FontManager::getInstance();
-        znFont* font = fonts && !fontName.empty() ? fonts->getFont(fontName) : nullptr;
-        if (font && objects) {
-            const int32_t previousWrap = fonts->wrapWidth;
-            fonts->wrapWidth = width > 0 ? width : 0;
-            std::unique_ptr<BasicObject> text(fonts->createTextObject(failureText(patterns[index], pending.result.target), font));
-            fonts->wrapWidth = previousWrap;
-            text->props.sceneId = sceneId;
-            text->setPosition(centreX - static_cast<float>(text->destRect.w / 2), top);
-            objects->push_back(text.release());
-        }
-    }
-    // Return and the controller's A close it at once.
-    if (objects)
-        if (ObjectBase* close = backButton()) menuFocus.focus(close);
+    reader->getString("language", language, 1);
+    for (int i = 0; i < 3; ++i) reader->getString(kPatternKeys[i], patterns_[i], 1);
+    reader->getString("textFont", fontName_, 1);
+    reader->getVectorReal("textPosition", textPosition_[0], textPosition_[1], 1);
+    reader->getInt("textWidth", textWidth_, 0);
     return result;
+}
+
+void StartFailureDialog::tell(const platform::StartResult& result) {
+    if (!objects) return;
+    if (text_) {
+        objects->erase(std::remove(objects->begin(), objects->end(), text_), objects->end());
+        delete text_;
+        text_ = nullptr;
+    }
+    FontManager* fonts = FontManager::getInstance();
+    znFont* font = fonts && !fontName_.empty() ? fonts->getFont(fontName_) : nullptr;
+    if (font) {
+        const int32_t previousWrap = fonts->wrapWidth;
+        fonts->wrapWidth = textWidth_ > 0 ? textWidth_ : 0;
+        std::unique_ptr<BasicObject> text(
+            fonts->createTextObject(failureText(patterns_[patternIndex(result.outcome)], result.target), font));
+        fonts->wrapWidth = previousWrap;
+        text->props.sceneId = sceneId;
+        text->setPosition(textPosition_[0] - static_cast<float>(text->destRect.w / 2), textPosition_[1]);
+        text_ = text.release();
+        objects->push_back(text_);
+    }
+    props.changeProp(SCENE_ENABLED, 1);
+    props.changeProp(SCENE_VISIBLE, 1);
+    // Return and the controller's A close it at once.
+    if (ObjectBase* close = backButton()) menuFocus.focus(close);
+}
+
+void StartFailureDialog::hide() {
+    props.changeProp(SCENE_ENABLED, 0);
+    props.changeProp(SCENE_VISIBLE, 0);
+    menuFocus.clear();
+}
+
+int StartFailureDialog::handleSceneMessage(SceneMsg& message) {
+    if (message.id.id != SCENE_MSG_CLOSE_SCENE.id) return WindowScene::handleSceneMessage(message);
+    // Its own close hides it; another scene's close goes on to that scene
+    // (a dialog of another language must not take it as its own).
+    const auto* close = dynamic_cast<const SceneMsgCloseScene*>(&message);
+    if (!close || close->sceneId != sceneId) return 0;
+    hide();
+    return 1;
 }
 
 int StartFailureDialog::handleMenuAction(MenuAction action, const SDL_Event& event) {

@@ -25,9 +25,8 @@ void registerLauncherDataKeys() {
         {"object scene", "Config", "language"},
         {"language", "Config", "language"},
         {"language", "Config", "fullscreen"},
-        // Menus: their number, their failure dialog, and what an entry starts.
+        // Menus: their number, and what an entry starts.
         {"object scene", "Config", "menuNumber"},
-        {"object scene", "Config", "failureDialog"},
         {"object scene", "*", "program"},
         // The failure dialog's texts and where they go.
         {"object scene", "Config", "notFoundText"},
@@ -49,6 +48,7 @@ void saveBeforeTheEnd() {
 }  // namespace
 
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
+    errorLinesAtStart_ = errorLinesLogged();
     currentLanguage = "HUN";
     // Written where it is read: a launcher started from another folder, or
     // two copies of the data, never write over each other's choice.
@@ -114,12 +114,6 @@ void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
 
 void TGLAUNCHER_MainLoop::screenModeChanged(bool fullscreen) { savedFullscreen_ = fullscreen ? 1 : 0; }
 
-void TGLAUNCHER_MainLoop::loadAct(const std::string& actName) {
-    MainLoop::loadAct(actName);
-    // An act meant to tell a failed start that gave no dialog.
-    tellPendingStartFailureIfUntold();
-}
-
 bool TGLAUNCHER_MainLoop::hasUsableMenu() const {
     const ActManager* acts = ActManager::getInstance();
     if (!acts) return false;
@@ -142,7 +136,25 @@ std::string TGLAUNCHER_MainLoop::startingLanguage() const {
             if (menu && menu->usable()) return menu->language;
         }
     }
-    return "HUN";
+    return {};
+}
+
+bool TGLAUNCHER_MainLoop::menuFaultWasTold(const std::string& language) const {
+    // Any error of the data while it loaded (a placement, a scene, the act)
+    // may be why; it was told where it is written.
+    if (errorLinesLogged() > errorLinesAtStart_) return true;
+    const ActManager* acts = ActManager::getInstance();
+    // A menu of a language nothing leads to: its own word is likely the
+    // mistake (a data check tells it there).
+    const std::set<std::string> reachable = reachableLanguages();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i));
+            menu && !menu->language.empty() && !reachable.count(menu->language))
+            return true;
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i)); menu && menu->language == language)
+            return !menu->loadedWhole();
+    return false;
 }
 
 void TGLAUNCHER_MainLoop::applyLanguage() {
@@ -152,8 +164,13 @@ void TGLAUNCHER_MainLoop::applyLanguage() {
     auto* text = dynamic_cast<SceneMsgSendString*>(message.get());
     if (!text) return;
     const std::string language = startingLanguage();
+    // No menu can be shown: the data's own problems say why (and a start
+    // tells the player).
+    if (language.empty()) return;
     const DataPlaceScope here(languagePlace_);
-    if (language != currentLanguage)
+    // Told where the language file names it, unless a mistake of the data
+    // that may be why was told (at its own place) already.
+    if (language != currentLanguage && !menuFaultWasTold(currentLanguage))
         logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
                    "The %s menu is missing, did not load whole or offers no way on; starting in %s.", currentLanguage.c_str(),
                    language.c_str());

@@ -37,14 +37,12 @@ public:
     // to Hungarian, English or the first menu that can be shown.
     void applyLanguage();
     void saveLanguageSetting();
-    // Also tells a failed start whose dialog act gave no dialog.
-    void loadAct(const std::string& actName) override;
     // The choice is saved with the language.
     void screenModeChanged(bool fullscreen) override;
 
     // A menu that loaded whole and offers a way on is among the scenes.
     bool hasUsableMenu() const;
-    // The language applyLanguage shows.
+    // The language applyLanguage shows; empty when no menu can be shown.
     std::string startingLanguage() const;
 
 protected:
@@ -56,6 +54,10 @@ protected:
     void dataReloaded() override;
 
 private:
+    // Why the language's menu cannot be shown was already told: an error of
+    // the data was logged while it loaded, or a placement of it failed.
+    bool menuFaultWasTold(const std::string& language) const;
+
     std::string languageFileToRead_ = languageFileName();
     std::string languageFileToWrite_;
     int initStatus_ = 0;
@@ -65,4 +67,5 @@ private:
     // The screen the file names or the player chose (1 full, 0 window);
     // -1: neither, and none is saved.
     int savedFullscreen_ = -1;
+    uint64_t errorLinesAtStart_ = 0;
 };

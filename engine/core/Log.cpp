@@ -140,7 +140,14 @@ void flushRepeatedLogLines() {
     emitAll(lines);
 }
 
+namespace {
+std::atomic<uint64_t> errorLines{0};
+}  // namespace
+
+uint64_t errorLinesLogged() { return errorLines.load(std::memory_order_relaxed); }
+
 void logMessage(int level, const char* origin, const char* format, ...) {
+    if (level == LOG_ERROR) errorLines.fetch_add(1, std::memory_order_relaxed);
     const bool writing = outputOn.load(std::memory_order_relaxed);
     if (!writing && !observer()) {
         va_list args;

@@ -2,6 +2,7 @@
 // The engine's one logging facility: four levels, a fixed line layout
 // ("<prefix><origin>: <message>"), errors and warnings mirrored to SDL_Log.
 #include <cstdarg>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,10 @@ void logMessage(int level, const char* origin, const char* format, ...)
     __attribute__((format(printf, 3, 4)))
 #endif
     ;
+
+// Error lines asked for since the program started, written or not (a
+// problem already told makes what follows from it no news).
+uint64_t errorLinesLogged();
 
 // Switches every output of logMessage off (0) or on again (1); returns the
 // previous state. Programs that run the engine over and over and read no

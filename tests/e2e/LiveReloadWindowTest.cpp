@@ -321,7 +321,7 @@ TEST(LiveReloadWindow, EditsShowWithinASecondAndMendingBringsBackAFreshStart) {
     EXPECT_LE(panelShown, kShowsWithin);
     EXPECT_TRUE(live.running());
     EXPECT_EQ(live.settled().differences(relabelled, 100, kHeight), 0) << "the last good data stays below the panel";
-    EXPECT_NE(live.errors().find("resources/launcher/menu_hun.scene:11:14: error: [title] objectName: "), std::string::npos)
+    EXPECT_NE(live.errors().find("resources/launcher/menu_hun.scene:9:14: error: [title] objectName: "), std::string::npos)
         << live.errors();
 
     // Mended: exactly the picture of a fresh start on the same data.

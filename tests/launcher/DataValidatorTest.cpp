@@ -126,7 +126,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/launcher.act:26:12: error: [menuEng] filename: file not found: "
          "resources/launcher/menu_en.scene; the scene is skipped"},
         {"resources/launcher/menu_eng.scene", "objectName = titleEng", "objectName = titleEngl",
-         "resources/launcher/menu_eng.scene:11:14: error: [title] objectName: Couldn't find object named: "
+         "resources/launcher/menu_eng.scene:9:14: error: [title] objectName: Couldn't find object named: "
          "titleEngl; the placement is skipped"},
         {"resources/launcher/menu_eng.scene", "catchAllInput = false", "catchAllInput = nope",
          "resources/launcher/menu_eng.scene:6:17: error: [Config] catchAllInput: Wrong value for bool: Config "
@@ -197,7 +197,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/launcher.objects:78:1: error: [labelReadmeEng] label: key is given twice (first at line 77); "
          "this value is ignored and the first one is used"},
         {"resources/launcher/menu_hun.scene", "[game2]", "[game2",
-         "resources/launcher/menu_hun.scene:21:1: error: section header has no closing ']'; the line is ignored and the "
+         "resources/launcher/menu_hun.scene:19:1: error: section header has no closing ']'; the line is ignored and the "
          "keys below it go to [game1]"},
         {"resources/launcher/background_hun.scene", "[Config]", "[Konfig]",
          "resources/launcher/background_hun.scene:2:1: error: [Konfig] the engine reads [Config] and finds no such "
@@ -317,7 +317,7 @@ TEST(DataValidator, EditorsReadEveryLine) {
     problems.pop_back();
     const std::pair<std::string, std::string> expected[] = {
         {"resources/launcher/launcher.objects", "29"},
-        {"resources/launcher/menu_eng.scene", "11"},
+        {"resources/launcher/menu_eng.scene", "9"},
     };
     for (size_t i = 0; i < problems.size(); ++i) {
         std::smatch m;

@@ -116,6 +116,7 @@ TEST(LauncherMenus, MenusThatShareANumberAreTold) {
     std::string menu = tree.read("resources/launcher/menu_deu.scene");
     menu.replace(menu.find("menuNumber = 2\n"), 15, "");
     tree.write("resources/launcher/menu_deu.scene", menu);
+    tree.write("language.config", "[Config]\nlanguage = DEU\n");
     tgtest::LogCapture capture;
     TGLAUNCHER_MainLoop loop;
     EXPECT_EQ(capture.count("!W! LauncherScene::load: The HUN and DEU menus share the menu number 0: an entry of one starts "

@@ -415,10 +415,9 @@ TEST_F(LauncherTest, ALanguageWhoseMenuDidNotLoadIsNotUsed) {
                                 "offers no way on; the language stays HUN."),
                   1)
             << capture.dump();
-        EXPECT_EQ(capture.count("!W! TGLAUNCHER_MainLoop::applyLanguage: The ENG menu is missing, did not load whole or "
-                                "offers no way on; starting in HUN."),
-                  std::string(saved) == "ENG" ? 1 : 0)
-            << capture.dump();
+        // The scene that did not load is told; the start in Hungarian
+        // follows from it.
+        EXPECT_EQ(capture.count("TGLAUNCHER_MainLoop::applyLanguage"), 0) << capture.dump();
         EXPECT_EQ(tree.read("language.config"), "[Config]\nlanguage = HUN\n\n");
     }
 }

@@ -40,7 +40,13 @@ private:
 uint64_t fakeNowMs = 0;
 uint64_t fakeClock() { return fakeNowMs; }
 
-StartFailureDialog* openDialog() { return dynamic_cast<StartFailureDialog*>(topScene()); }
+// The dialog shown now, or null.
+StartFailureDialog* openDialog() {
+    ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (auto* dialog = dynamic_cast<StartFailureDialog*>(acts->sceneAt(i)); dialog && dialog->shown()) return dialog;
+    return nullptr;
+}
 
 void pushPad(uint8_t button) {
     SDL_Event e;
@@ -95,6 +101,7 @@ TEST(StartFailureDialog, TellsAFailedStartUntilClosedAnyWay) {
             frame(loop);
             StartFailureDialog* dialog = openDialog();
             ASSERT_NE(dialog, nullptr) << capture.dump();
+            EXPECT_EQ(dialog->language, language);
             // Its own frame, title and button, and the text that names the
             // missing program.
             ASSERT_NE(dialog->objects, nullptr);
@@ -123,8 +130,7 @@ TEST(StartFailureDialog, TellsAFailedStartUntilClosedAnyWay) {
     LauncherScene::setClock(nullptr);
 }
 
-// Two failures before the dialog shows give one dialog; a start that works
-// gives none.
+// Two failures in one frame give one dialog; a start that works gives none.
 TEST(StartFailureDialog, OneAtATimeAndOnlyForFailures) {
     LauncherTree tree("failureonce");
     RecordedStarts starts;
@@ -143,28 +149,31 @@ TEST(StartFailureDialog, OneAtATimeAndOnlyForFailures) {
     ASSERT_NE(openDialog(), nullptr);
     ActManager* acts = ActManager::getInstance();
     int dialogs = 0;
-    for (size_t i = 0; i < acts->sceneCount(); ++i) dialogs += dynamic_cast<StartFailureDialog*>(acts->sceneAt(i)) ? 1 : 0;
+    for (size_t i = 0; i < acts->sceneCount(); ++i)
+        if (auto* dialog = dynamic_cast<StartFailureDialog*>(acts->sceneAt(i)); dialog && dialog->shown()) ++dialogs;
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(shownMessages.empty());
 }
 
-// A menu without a dialog of its own, or one whose dialog does not load,
-// tells the failure in a message box, in its language.
+// A menu without a dialog of its language (none in the act, or one that
+// did not load) tells the failure in a message box, in its language.
 TEST(StartFailureDialog, WithoutADialogAMessageBoxTellsIt) {
     struct Case {
         const char* what;
+        const char* file;
         const char* from;
         const char* to;
     };
-    for (const Case& c : {Case{"no dialog named", "failureDialog = launcher/failure_hun.act\n", ""},
-                          Case{"a dialog that does not load", "failureDialog = launcher/failure_hun.act",
-                               "failureDialog = launcher/missing.act"}}) {
+    for (const Case& c :
+         {Case{"no dialog in the act", "resources/launcher/launcher.act", "menuEng,failureHun,", "menuEng,"},
+          Case{"a dialog that does not load", "resources/launcher/launcher.act", "launcher/failure_hun.scene", "launcher/missing.scene"},
+          Case{"a dialog of another language", "resources/launcher/failure_hun.scene", "language = HUN", "language = DEU"}}) {
         SCOPED_TRACE(c.what);
         LauncherTree tree("failurebox");
-        std::string menu = tree.read("resources/launcher/menu_hun.scene");
-        const size_t at = menu.find(c.from);
+        std::string text = tree.read(c.file);
+        const size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos);
-        tree.write("resources/launcher/menu_hun.scene", menu.replace(at, std::string(c.from).size(), c.to));
+        tree.write(c.file, text.replace(at, std::string(c.from).size(), c.to));
         RecordedStarts starts;
         MessagesSeen messages;
         TGLAUNCHER_MainLoop loop;

@@ -60,13 +60,9 @@ TEST(WatchCheck, TheProgramChecksTheTreeInAProcessOfItsOwn) {
     // Also as a program drawing through GL would check it.
     const DataCheckOutcome broken = checkInChildProcess(TG_LAUNCHER_PATH, tree.dir().string(), false);
     EXPECT_FALSE(broken.clean);
-    // The placement that failed, and what follows from it: a menu that did
-    // not load whole is not shown.
-    ASSERT_EQ(broken.problems.size(), 2u) << ::testing::PrintToString(broken.problems);
-    EXPECT_EQ(broken.problems[0], "tg-launcher: warning: The HUN menu is missing, did not load whole or offers no way on; "
-                                  "starting in ENG.");
-    EXPECT_EQ(broken.problems[1].rfind("resources/launcher/menu_hun.scene:11:14: error: [title] objectName: ", 0), 0u)
-        << broken.problems[1];
+    ASSERT_EQ(broken.problems.size(), 1u) << ::testing::PrintToString(broken.problems);
+    EXPECT_EQ(broken.problems[0].rfind("resources/launcher/menu_hun.scene:9:14: error: [title] objectName: ", 0), 0u)
+        << broken.problems[0];
 
     const DataCheckOutcome missing = checkInChildProcess("/nonexistent/tg-launcher", tree.dir().string(), false);
     EXPECT_FALSE(missing.clean);
