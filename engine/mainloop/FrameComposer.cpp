@@ -1,8 +1,11 @@
 #include "engine/mainloop/FrameComposer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainConfig.h"
+#include "engine/mainloop/ScreenMode.h"
 #include "engine/media/RenderScale.h"
 #include "engine/media/znTexture.h"
 #include "engine/profiler/Profiler.h"
@@ -75,6 +78,19 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     redrawAll_ = true;
 }
 
+SDL_Point FrameComposer::largestDrawnSize() const {
+    SDL_DisplayMode desktop{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0) return SDL_Point{0, 0};
+    const MainConfig* config = MainConfig::getInstance();
+    const float scale =
+        ScreenMode::fittedScale(desktop.w, desktop.h, logicalWidth_, logicalHeight_, !config || config->letterbox != 0);
+    const auto side = [scale](int logical) {
+        return static_cast<int>(std::lround(static_cast<double>(logical) * static_cast<double>(scale)));
+    };
+    return SDL_Point{side(logicalWidth_), side(logicalHeight_)};
+}
+
 SDL_Rect FrameComposer::drawnPart() const {
     return SDL_Rect{0, 0, RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_)};
 }
@@ -86,12 +102,17 @@ void FrameComposer::outputScaleChanged() {
     // by SDL's OpenGL renderer (its framebuffer of that size keeps the
     // texture), so the sizes only grow. One that is needed and missing is
     // made when a frame is next composed in it.
+    // When they must grow, they grow at once to what the window's display
+    // can ever ask for, full screen: one step, not one per larger size.
     const SDL_Rect drawn = drawnPart();
+    const SDL_Point largest = largestDrawnSize();
     if (screenTexture_ && (drawn.w > textureWidth_ || drawn.h > textureHeight_))
-        createScreenTexture(textureWidth_, textureHeight_);
+        createScreenTexture(std::max(textureWidth_, largest.x), std::max(textureHeight_, largest.y));
     if (backdrop_ && (drawn.w > backdropWidth_ || drawn.h > backdropHeight_)) {
         SDL_DestroyTexture(backdrop_);
         backdrop_ = nullptr;
+        backdropWidth_ = std::max(backdropWidth_, largest.x);
+        backdropHeight_ = std::max(backdropHeight_, largest.y);
     }
     backdropDepth_ = 0;
     windowHoldsFrame_ = false;

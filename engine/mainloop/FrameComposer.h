@@ -82,6 +82,9 @@ private:
     // The part of the screen texture and the backdrop the present scale
     // draws into, in their pixels.
     SDL_Rect drawnPart() const;
+    // That part at the largest scale the window's display allows (its full
+    // screen); 0 x 0 when the display cannot tell.
+    SDL_Point largestDrawnSize() const;
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
     // How many scenes from the bottom have not changed for a while.
