@@ -173,9 +173,10 @@ TEST(MainLoop, AStretchedImageMapsEachAxisByItsOwnRatio) {
     EXPECT_EQ(at.y, 17);
 }
 
-// A full screen opens in the configured mode: the display scale that sizes
-// a window does not apply to it.
-TEST(MainLoop, AFullScreenOpensInTheConfiguredModeAtAnyScale) {
+// A full screen opens at the desktop's size (the desktop's own full screen,
+// no mode change): the display scale that sizes a window does not apply
+// to it.
+TEST(MainLoop, AFullScreenOpensAtTheDesktopsSizeAtAnyScale) {
     std::string config = kNoLetterbox;
     config.replace(config.find("Fullscreen = no"), 15, "Fullscreen = yes");
     InResourceTree tree(config);
@@ -183,11 +184,14 @@ TEST(MainLoop, AFullScreenOpensInTheConfiguredModeAtAnyScale) {
     {
         TestLoop loop;
         ASSERT_EQ(loop.init(), MAINLOOP_OK);
-        EXPECT_NE(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+        EXPECT_EQ(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        EXPECT_TRUE(loop.isFullscreen());
+        SDL_DisplayMode desktop{};
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(loop.window()), &desktop), 0);
         int w = 0, h = 0;
         SDL_GetWindowSize(loop.window(), &w, &h);
-        EXPECT_EQ(w, 640);
-        EXPECT_EQ(h, 480);
+        EXPECT_EQ(w, desktop.w);
+        EXPECT_EQ(h, desktop.h);
     }
     ::unsetenv("TG_DISPLAY_SCALE");
     RenderScale::setOutputScale(1.0f);
