@@ -1,6 +1,5 @@
 #include "launcher/CommandLine.h"
 
-#include "engine/core/Log.h"
 #include "launcher/Version.h"
 
 namespace {
@@ -26,6 +25,13 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
             if (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) options.checkFolder = arguments[++i];
         } else if (a == "--json") {
             options.json = true;
+        } else if (a == "--data") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                options.action = CommandLineOptions::Action::Error;
+                options.error = "--data needs a folder";
+                return options;
+            }
+            options.dataFolder = arguments[++i];
         } else if (a == "--profile") {
             options.profile = true;
         } else if (a == "--show-hitboxes") {
@@ -51,8 +57,8 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName +
            " [option]\n"
-           "Shows the game menu described by the data files under resources/ in the\n"
-           "current folder.\n"
+           "Shows the game menu described by the data files in a \"resources\" folder:\n"
+           "the one in the current folder, else the one beside the program.\n"
            "\n"
            "Options:\n"
            "  --help            show this text and exit\n"
@@ -63,9 +69,11 @@ std::string usageText(const std::string& programName) {
            "                    key: message; exit code 0 when nothing was wrong, 1\n"
            "                    otherwise\n"
            "  --json            with --check: the problems as one JSON document\n"
+           "  --data FOLDER     use the data under FOLDER/resources (FOLDER may also name\n"
+           "                    the resources folder itself)\n"
            "  --profile         measure each frame's draw, input, logic and sound time and\n"
            "                    show the timings in the top right corner (for tuning data)\n"
-           "  --show-hitboxes   with --profile: outline the hitbox of every object\n"
+           "  --show-hitboxes   outline the hitbox of every object (the timings show too)\n"
            "  --watch           keep running while the data files change: after each save\n"
            "                    the data is checked as --check does; without errors it is\n"
            "                    loaded again in the same window (language, focus and\n"
@@ -73,7 +81,8 @@ std::string usageText(const std::string& programName) {
            "                    panel over the window lists the errors and warnings as\n"
            "                    --check prints them\n"
            "\n"
-           "The chosen language is kept in language.config beside the program.\n";
+           "Alt+Enter or F11 switches between the window and the full screen. The chosen\n"
+           "language and screen are kept in language.config beside the resources folder.\n";
 }
 
-std::string versionText() { return std::string("tg-launcher ") + kVersion + " (built " + APPLICATION_VERSION + ")\n"; }
+std::string versionText() { return std::string("tg-launcher ") + kVersion + "\n"; }

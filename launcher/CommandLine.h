@@ -8,6 +8,7 @@ struct CommandLineOptions {
     Action action = Action::Run;
     std::string checkFolder;  // --check's folder; empty for the current one
     bool json = false;        // --check --json: the problems as one JSON document
+    std::string dataFolder;   // --data's folder; empty: looked for
     bool profile = false;     // timings measured and shown on screen
     bool showHitboxes = false;
     bool watch = false;  // live reload of the data while it runs

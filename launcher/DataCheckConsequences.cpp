@@ -365,11 +365,24 @@ void dropConsequences(const IniKeyUsage& usage, std::vector<Told>& told, std::ve
             if (file == p.file && atKey == key && message != p.message) return true;
         return false;
     };
+    // A file read as its own kind first and later named where another kind
+    // is read: what that reading found (keys and sections its own kind
+    // never reads) follows from the key that named it, which is told.
+    std::map<std::string, std::string> alsoReadAsAnother;
+    for (const auto& [name, trueKind] : kinds) alsoReadAsAnother[dataFilePath(name)] = trueKind;
+    const auto fromTheOtherReading = [&](const DataProblem& p) {
+        const auto found = alsoReadAsAnother.find(p.file);
+        if (found == alsoReadAsAnother.end() || p.section.empty()) return false;
+        if (!p.key.empty()) return !isDataKey(found->second, p.section, p.key);
+        for (const DataKeySpec& spec : dataKeys())
+            if (found->second == spec.kind && p.section == spec.section) return false;
+        return true;
+    };
     std::vector<Told> kept;
     for (Told& t : told) {
         const DataProblem& p = t.problem;
         const bool error = p.severity == ProblemSeverity::Error;
-        if (misnamedFiles.count(p.file)) continue;
+        if (misnamedFiles.count(p.file) || fromTheOtherReading(p)) continue;
         if (t.measured && (brokenSections.count({p.file, p.section}) ||
                            brokenSections.count({dataFilePath(t.measuredAgainst.file), t.measuredAgainst.section})))
             continue;

@@ -3,11 +3,13 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
+#include "engine/data/TextHelpers.h"
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
 #include "engine/objects/ButtonObject.h"
@@ -260,15 +262,29 @@ void checkCollisionGroups(std::vector<Told>& told) {
     }
 }
 
-// The launcher shows a scene whose language is the one in use; another
-// word is no language it ever switches to.
+// The launcher shows a scene whose language is the one in use: Hungarian
+// first, then the language file's, or one a button switches to
+// (SWITCH_TO_<code>). A language nothing leads to is never shown.
 void checkSceneLanguages(const IniKeyUsage& usage, std::vector<Told>& told) {
+    std::set<std::string> reachable{"HUN"};
+    for (const auto& [name, file] : usage.files) {
+        for (const auto& [section, keys] : file.document) {
+            for (const auto& [key, value] : keys) {
+                if (file.kind == "language" && key == "language") reachable.insert(std::string(trimView(value)));
+                if (key != "sceneMessageData") continue;
+                const std::string command(trimView(std::string_view(value).substr(0, value.find(','))));
+                if (command.rfind("SWITCH_TO_", 0) == 0) reachable.insert(command.substr(10));
+            }
+        }
+    }
     for (const auto& [name, file] : usage.files) {
         if (file.kind != "object scene" || !file.keysUsed.count({"Config", "language"})) continue;
         const std::string& language = file.document.at("Config").at("language");
-        if (language.empty() || language == "HUN" || language == "ENG") continue;
+        if (language.empty() || reachable.count(language)) continue;
         tell(told, DataPlace{name, "Config", "language"}, ProblemSeverity::Error,
-             "Unknown language (HUN or ENG): " + language + "; the scene is never shown", language);
+             "no language file names " + language + " and no button switches to it (SWITCH_TO_" + language +
+                 "); the scene is never shown",
+             language);
     }
 }
 

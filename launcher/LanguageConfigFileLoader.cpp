@@ -2,8 +2,6 @@
 
 #include "engine/data/FileHandle.h"
 
-#include "engine/core/Log.h"
-
 ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     // No file is the normal first start, not an error worth a log line.
     if (!FileHandle::isReadableFile(INIReader::resolvePath(fileName))) return rc::FILE_NOT_OPENED;
@@ -15,11 +13,10 @@ ReturnCode LanguageConfigFileLoader::processFile(const std::string& fileName) {
     }
     if (!reader->setSection(1, "Config")) return rc::NO_VALID_SECTION;
     const ReturnCode result = reader->getString("language", language, 1);
-    // Any other word starts the Hungarian menu; say so rather than guess.
-    if (result == rc::OK && language != "HUN" && language != "ENG") {
-        const DataPlaceScope here(reader->placeOf("language"));
-        logMessage(LOG_WARNING, "LanguageConfigFileLoader::processFile",
-                   "Unknown language (HUN or ENG): %s; the Hungarian menu is shown", language.c_str());
-    }
+    // Whether a menu speaks it is known once the menus loaded; a warning
+    // then belongs here.
+    if (result == rc::OK) languagePlace = reader->placeOf("language");
+    int on = 0;
+    if (reader->fieldExists("fullscreen") && reader->getBoolean("fullscreen", on, 1) == rc::OK) fullscreen = on ? 1 : 0;
     return result;
 }

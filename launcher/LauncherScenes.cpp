@@ -1,28 +1,43 @@
 #include "launcher/LauncherScenes.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/collision/PointerHitTest.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
+#include "engine/data/INIReader.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/SceneMsg.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
 #include "engine/objects/MenuButton.h"
 #include "engine/scenes/ActManager.h"
+#include "launcher/StartFailureDialog.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
 namespace {
 
+// What the entries start where the data names nothing else.
+constexpr const char* kCommands[] = {"MENU1", "MENU2", "MENU3", "MENU4"};
 constexpr const char* kHungarianPrograms[] = {"TavikGame/TavikGame.EXE", "TavikMolvarPelodin/Pelodin.EXE",
                                               "TavikMolvar/TavikMolvar.EXE", "notepad readme.txt"};
 constexpr const char* kEnglishPrograms[] = {"EngTavikGame/TavikGame.EXE", "EngTavikMolvarPelodin/Pelodin.EXE",
                                             "EngTavikMolvar/TavikMolvar.EXE", "notepad readme_eng.txt"};
+constexpr const char* kQuitCommand = "MENU5";
+constexpr const char* kSwitchPrefix = "SWITCH_TO_";
+
+// The command a placement's button sends: the first word of its
+// "sceneMessageData".
+std::string commandOfPlacement(const INIReader& reader) {
+    if (!reader.fieldExists("sceneMessageData")) return {};
+    std::vector<std::string> words;
+    if (reader.getStringList("sceneMessageData", words, 0, ',') != rc::OK || words.empty()) return {};
+    return words.front();
+}
 
 // Loads the scene as an object scene does, then reads "language" from the
-// same file's "Config".
-ReturnCode loadWithLanguage(ObjectScene& scene, const std::string& fileName, std::string& language) {
-    ObjectSceneFileLoader loader(scene.sceneId);
+// same file's "Config". The loader stays for the caller's further keys.
+ReturnCode loadWithLanguage(ObjectScene& scene, ObjectSceneFileLoader& loader, const std::string& fileName,
+                            std::string& language) {
     const ReturnCode result = loader.processFile(fileName);
     ObjectSceneData data;
     loader.takeResults(data);
@@ -48,9 +63,9 @@ int lastFocus = -1;
 uint64_t sdlTicks() { return SDL_GetTicks64(); }
 LauncherScene::Clock launcherClock = &sdlTicks;
 
-// A switch to a language whose menu did not load would leave an empty
-// screen (and save that language): every scene keeps its state instead.
-bool switchAllowed(const std::string& language) { return menuLoadedFor(language); }
+// A switch to a language without a usable menu would leave an empty or a
+// dead-end screen (and save that language): every scene keeps its state.
+bool switchAllowed(const std::string& language) { return menuUsableFor(language); }
 
 const SceneMsgSendString* asSendString(const SceneMsg& message) {
     if (message.id.id != SCENE_MSG_SEND_STRING.id) return nullptr;
@@ -62,19 +77,59 @@ const SceneMsgSendString* asSendString(const SceneMsg& message) {
 std::string launcherCommandLine(const std::string& program) { return "cmd /c start " + program; }
 
 std::string languageOfSwitchCommand(const std::string& command) {
-    if (command == "SWITCH_TO_HUN") return "HUN";
-    if (command == "SWITCH_TO_ENG") return "ENG";
-    return {};
+    const std::string prefix = kSwitchPrefix;
+    if (command.size() <= prefix.size() || command.compare(0, prefix.size(), prefix) != 0) return {};
+    return command.substr(prefix.size());
 }
 
-bool menuLoadedFor(const std::string& language) {
+bool menuUsableFor(const std::string& language) {
     const ActManager* acts = ActManager::getInstance();
-    if (!acts) return false;
+    if (!acts || language.empty()) return false;
     for (const auto& scene : acts->sceneList()) {
         const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
-        if (menu && menu->language == language) return true;
+        if (menu && menu->language == language && menu->usable()) return true;
     }
     return false;
+}
+
+std::set<std::string> reachableLanguages() {
+    std::set<std::string> reachable{"HUN", currentLanguage};
+    const ActManager* acts = ActManager::getInstance();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i) {
+        const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i));
+        if (!menu || !menu->objects) continue;
+        for (ObjectBase* object : *menu->objects) {
+            const auto* button = dynamic_cast<const MenuButton*>(object);
+            const SceneMsgSendString* text = button && button->sceneMessage ? asSendString(*button->sceneMessage) : nullptr;
+            if (text && !languageOfSwitchCommand(text->text).empty()) reachable.insert(languageOfSwitchCommand(text->text));
+        }
+    }
+    return reachable;
+}
+
+void warnOfSharedMenuNumbers() {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    std::vector<const LauncherScene*> menus;
+    for (const auto& scene : acts->sceneList())
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(scene.get())) menus.push_back(menu);
+    // Only menus the player can reach take commands.
+    const std::set<std::string> reachable = reachableLanguages();
+    const auto canReach = [&](const std::string& language) { return reachable.count(language) > 0; };
+    for (size_t later = 0; later < menus.size(); ++later) {
+        if (!canReach(menus[later]->language)) continue;
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            if (menus[earlier]->menuNumber != menus[later]->menuNumber || menus[earlier]->language == menus[later]->language ||
+                !canReach(menus[earlier]->language))
+                continue;
+            const DataPlaceScope here(menus[later]->numberPlace);
+            logMessage(LOG_WARNING, "LauncherScene::load",
+                       "The %s and %s menus share the menu number %d: an entry of one starts the other's program; give "
+                       "each menu a menuNumber of its own",
+                       menus[earlier]->language.c_str(), menus[later]->language.c_str(), menus[later]->menuNumber);
+            break;
+        }
+    }
 }
 
 void LauncherScene::setClock(Clock clock) { launcherClock = clock ? clock : &sdlTicks; }
@@ -112,25 +167,76 @@ void LauncherScene::resume(const ShownState& state) {
 LauncherScene::~LauncherScene() = default;
 
 ReturnCode LauncherScene::load(const std::string& fileName) {
-    const ReturnCode result = loadWithLanguage(*this, fileName, language);
+    ObjectSceneFileLoader loader(sceneId);
+    const ReturnCode result = loadWithLanguage(*this, loader, fileName, language);
     if (language == "HUN") menuNumber = 0;
     if (language == "ENG") menuNumber = 1;
     const auto& list = language == "HUN" ? kHungarianPrograms : kEnglishPrograms;
-    programs.assign(std::begin(list), std::end(list));
+    programs.clear();
+    for (size_t i = 0; i < std::size(kCommands); ++i) programs[kCommands[i]] = list[i];
+    if (INIReader* reader = loader.getReaderObject(); reader && result == rc::OK) {
+        if (reader->setSection(0, "Config")) {
+            numberPlace = reader->placeOf(reader->fieldExists("menuNumber") ? "menuNumber" : "language");
+            reader->getInt("menuNumber", menuNumber, 0);
+        }
+        for (const std::string& section : reader->getSectionOrder()) {
+            if (section == "Config" || section.find("command:") != std::string::npos) continue;
+            if (!reader->setSection(0, section) || !reader->fieldExists("program")) continue;
+            std::string program;
+            if (reader->getString("program", program, 1) != rc::OK) continue;
+            const std::string command = commandOfPlacement(*reader);
+            if (command.empty() || command == kQuitCommand || !languageOfSwitchCommand(command).empty()) {
+                const DataPlaceScope here(reader->placeOf("program"));
+                logMessage(LOG_ERROR, "LauncherScene::load",
+                           "A program needs an entry that sends a menu command other than %s or a language switch; "
+                           "the program is ignored: %s",
+                           kQuitCommand, program.c_str());
+                continue;
+            }
+            programs[command] = program;
+        }
+    }
+    loadedWhole_ = result == rc::OK && loader.placementsFailed() == 0;
+    usable_ = loadedWhole_ && offersAWayOn();
     return result;
 }
 
-void LauncherScene::startProgram(size_t index) {
-    if (index >= programs.size()) return;
+bool LauncherScene::offersAWayOn() const {
+    if (!objects) return false;
+    for (ObjectBase* object : *objects) {
+        auto* button = dynamic_cast<MenuButton*>(object);
+        if (!button || !MenuFocus::canTakeFocus(*button)) continue;
+        if (button->event.type() == SDL_QUIT) return true;
+        const SceneMsgSendString* text = button->sceneMessage ? asSendString(*button->sceneMessage) : nullptr;
+        if (!text) continue;
+        if (text->text == kQuitCommand && text->number == menuNumber) return true;
+        const std::string other = languageOfSwitchCommand(text->text);
+        if (!other.empty() && other != language) return true;
+    }
+    return false;
+}
+
+void LauncherScene::startProgram(const std::string& command) {
+    const auto program = programs.find(command);
+    if (program == programs.end()) return;
     // Entries start their program once per double click. 0 marks an entry
     // that never started, so the clock's own zero counts as 1.
     const uint64_t now = std::max<uint64_t>(launcherClock(), 1);
-    if (lastStartMs_.size() < programs.size()) lastStartMs_.resize(programs.size(), 0);
-    if (lastStartMs_[index] != 0 && now - lastStartMs_[index] < kRestartGuardMs) return;
-    lastStartMs_[index] = now;
+    uint64_t& last = lastStartMs_[command];
+    if (last != 0 && now - last < kRestartGuardMs) return;
+    last = now;
     // The command interpreter runs hidden and starts the program in a window
     // of its own; the launcher keeps running whatever happens to it.
-    platform::startHidden(launcherCommandLine(programs[index]));
+    const platform::StartResult result = platform::startHidden(launcherCommandLine(program->second));
+    if (!result.started()) tellFailedStart(result);
+}
+
+void LauncherScene::tellFailedStart(const platform::StartResult& result) const {
+    if (startFailureBeingTold()) return;
+    if (StartFailureDialog* dialog = startFailureDialogFor(language))
+        dialog->tell(result);
+    else
+        tellStartFailureInAMessageBox(result, language);
 }
 
 int LauncherScene::handleSceneMessage(SceneMsg& message) {
@@ -142,15 +248,12 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
     const SceneMsgSendString* text = asSendString(message);
     if (!text) return 0;
     if (text->number == menuNumber) {
-        static constexpr const char* kMenus[] = {"MENU1", "MENU2", "MENU3", "MENU4"};
-        for (size_t i = 0; i < 4; ++i) {
-            if (text->text == kMenus[i]) {
-                startProgram(i);
-                return 1;
-            }
-        }
-        if (text->text == "MENU5") {
+        if (text->text == kQuitCommand) {
             quit();
+            return 1;
+        }
+        if (programs.count(text->text) != 0) {
+            startProgram(text->text);
             return 1;
         }
     }
@@ -160,7 +263,8 @@ int LauncherScene::handleSceneMessage(SceneMsg& message) {
         // The menu on screen speaks for all the scenes.
         if (props.isSet(SCENE_ENABLED))
             logMessage(LOG_WARNING, "LauncherScene::handleSceneMessage",
-                       "The %s menu did not load; the language stays %s.", newLanguage.c_str(), language.c_str());
+                       "The %s menu is missing, did not load whole or offers no way on; the language stays %s.",
+                       newLanguage.c_str(), language.c_str());
         return 1;
     }
     currentLanguage = newLanguage;
@@ -195,7 +299,7 @@ ObjectBase* LauncherScene::backButton() {
             auto* button = dynamic_cast<MenuButton*>(object);
             if (!button || !MenuFocus::canTakeFocus(*button) || !button->sceneMessage) continue;
             const SceneMsgSendString* text = asSendString(*button->sceneMessage);
-            if (text && text->text == "MENU5" && text->number == menuNumber) return button;
+            if (text && text->text == kQuitCommand && text->number == menuNumber) return button;
         }
     }
     return WindowScene::backButton();
@@ -230,20 +334,29 @@ int LauncherScene::handleEvent(const SDL_Event& event) {
         focusUnderPointer(pointerX, pointerY);
         rememberFocus();
     }
+    ObjectBase* hit = nullptr;
     if (drawer) {
         for (ObjectBase* object : drawer->objects) {
             if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
             if (!pointerHitsObject(*object, pointerX, pointerY, drawerOffset())) continue;
-            if (event.type == SDL_MOUSEBUTTONUP) object->onClick(event);
-            return 1;
+            hit = object;
+            break;
         }
+    }
+    if (pointerEvent) trackPress(event, hit);
+    if (hit) {
+        if (event.type == SDL_MOUSEBUTTONUP) hit->onClick(event);
+        return 1;
     }
     return props.isSet(SCENE_CATCH_ALL_INPUT) ? 1 : 0;
 }
 
 BackgroundScene::~BackgroundScene() = default;
 
-ReturnCode BackgroundScene::load(const std::string& fileName) { return loadWithLanguage(*this, fileName, language); }
+ReturnCode BackgroundScene::load(const std::string& fileName) {
+    ObjectSceneFileLoader loader(sceneId);
+    return loadWithLanguage(*this, loader, fileName, language);
+}
 
 int BackgroundScene::handleSceneMessage(SceneMsg& message) {
     const SceneMsgSendString* text = asSendString(message);

@@ -1,5 +1,7 @@
 #include "launcher/TGLAUNCHER_MainLoop.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/data/DataKeys.h"
@@ -10,6 +12,7 @@
 #include "engine/scenes/SceneFactory.h"
 #include "launcher/LanguageConfigFileLoader.h"
 #include "launcher/LauncherScenes.h"
+#include "launcher/StartFailureDialog.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/EventManager.h"
 #include "engine/profiler/Profiler.h"
@@ -17,8 +20,22 @@
 std::string currentLanguage = "HUN";
 
 void registerLauncherDataKeys() {
-    // Its scenes' language, and its language file.
-    registerDataKeys({{"object scene", "Config", "language"}, {"language", "Config", "language"}});
+    registerDataKeys({
+        // Its scenes' language, and its language file.
+        {"object scene", "Config", "language"},
+        {"language", "Config", "language"},
+        {"language", "Config", "fullscreen"},
+        // Menus: their number, and what an entry starts.
+        {"object scene", "Config", "menuNumber"},
+        {"object scene", "*", "program"},
+        // The failure dialog's texts and where they go.
+        {"object scene", "Config", "notFoundText"},
+        {"object scene", "Config", "noOpenerText"},
+        {"object scene", "Config", "failedText"},
+        {"object scene", "Config", "textFont"},
+        {"object scene", "Config", "textPosition"},
+        {"object scene", "Config", "textWidth"},
+    });
 }
 
 namespace {
@@ -31,11 +48,16 @@ void saveBeforeTheEnd() {
 }  // namespace
 
 TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
+    errorLinesAtStart_ = errorLinesLogged();
     currentLanguage = "HUN";
     // Written where it is read: a launcher started from another folder, or
     // two copies of the data, never write over each other's choice.
     languageFileToWrite_ = INIReader::resolvePath(languageFileToRead_);
     registerLauncherDataKeys();
+    // Before the window exists: the file also says whether it opens in full
+    // screen.
+    loadLanguageConfigFileInfo();
+    if (savedFullscreen_ >= 0) setStartFullscreen(savedFullscreen_ == 1);
     initStatus_ = init();
     if (startUpStopsTheProgram(initStatus_)) return;
     // Measuring and its display are for people tuning their data; the
@@ -48,7 +70,7 @@ TGLAUNCHER_MainLoop::TGLAUNCHER_MainLoop() {
     if (EventManager* events = EventManager::getInstance()) events->setupAccelerometer();
     registerAppSceneTypes();
     loadStartingAct();
-    loadLanguageConfigFileInfo();
+    warnOfSharedMenuNumbers();
     applyLanguage();
     // Asked to end by the system (a hang-up, a terminate signal, a session
     // ending), the launcher saves as it does on a quit.
@@ -64,6 +86,7 @@ void TGLAUNCHER_MainLoop::registerAppSceneTypes() {
     if (ActManager* acts = ActManager::getInstance()) {
         acts->registerSceneType("LauncherScene", new SceneFactory<LauncherScene>());
         acts->registerSceneType("BackgroundScene", new SceneFactory<BackgroundScene>());
+        acts->registerSceneType("StartFailureDialog", new SceneFactory<StartFailureDialog>());
     }
 }
 
@@ -83,34 +106,82 @@ void TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo() {
         return;
     }
     currentLanguage = loader.language;
+    languagePlace_ = loader.languagePlace;
+    savedFullscreen_ = loader.fullscreen;
     logMessage(LOG_TRACE, "TGLAUNCHER_MainLoop::loadLanguageConfigFileInfo", "Language config file read, value: %s",
                currentLanguage.c_str());
+}
+
+void TGLAUNCHER_MainLoop::screenModeChanged(bool fullscreen) { savedFullscreen_ = fullscreen ? 1 : 0; }
+
+bool TGLAUNCHER_MainLoop::hasUsableMenu() const {
+    const ActManager* acts = ActManager::getInstance();
+    if (!acts) return false;
+    for (const auto& scene : acts->sceneList()) {
+        const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
+        if (menu && menu->usable()) return true;
+    }
+    return false;
+}
+
+std::string TGLAUNCHER_MainLoop::startingLanguage() const {
+    if (menuUsableFor(currentLanguage)) return currentLanguage;
+    // A language the file names whose menu cannot be shown: Hungarian, then
+    // English, then the first menu that can be.
+    for (const char* fallback : {"HUN", "ENG"})
+        if (menuUsableFor(fallback)) return fallback;
+    if (const ActManager* acts = ActManager::getInstance()) {
+        for (const auto& scene : acts->sceneList()) {
+            const auto* menu = dynamic_cast<const LauncherScene*>(scene.get());
+            if (menu && menu->usable()) return menu->language;
+        }
+    }
+    return {};
+}
+
+bool TGLAUNCHER_MainLoop::menuFaultWasTold(const std::string& language) const {
+    // Any error of the data while it loaded (a placement, a scene, the act)
+    // may be why; it was told where it is written.
+    if (errorLinesLogged() > errorLinesAtStart_) return true;
+    const ActManager* acts = ActManager::getInstance();
+    // A menu of a language nothing leads to: its own word is likely the
+    // mistake (a data check tells it there).
+    const std::set<std::string> reachable = reachableLanguages();
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i));
+            menu && !menu->language.empty() && !reachable.count(menu->language))
+            return true;
+    for (size_t i = 0; acts && i < acts->sceneCount(); ++i)
+        if (const auto* menu = dynamic_cast<const LauncherScene*>(acts->sceneAt(i)); menu && menu->language == language)
+            return !menu->loadedWhole();
+    return false;
 }
 
 void TGLAUNCHER_MainLoop::applyLanguage() {
     ActManager* acts = ActManager::getInstance();
     if (!acts) return;
-    SceneMsg* message = acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING);
-    auto* text = dynamic_cast<SceneMsgSendString*>(message);
-    if (!text) {
-        delete message;
-        return;
-    }
-    std::string language = currentLanguage == "ENG" ? "ENG" : "HUN";
-    if (!menuLoadedFor(language)) {
-        // A saved language without its menu would start on an empty screen
-        // every time: start in the other one, which is then saved.
-        const std::string other = language == "ENG" ? "HUN" : "ENG";
-        if (menuLoadedFor(other)) {
-            logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
-                       "The %s menu did not load; starting in %s.", language.c_str(), other.c_str());
-            language = other;
-        }
-    }
+    std::unique_ptr<SceneMsg> message(acts->messageTypes.createInstance(SCENE_MSG_SEND_STRING));
+    auto* text = dynamic_cast<SceneMsgSendString*>(message.get());
+    if (!text) return;
+    const std::string language = startingLanguage();
+    // No menu can be shown: the data's own problems say why (and a start
+    // tells the player).
+    if (language.empty()) return;
+    const DataPlaceScope here(languagePlace_);
+    // Told where the language file names it, unless a mistake of the data
+    // that may be why was told (at its own place) already.
+    if (language != currentLanguage && !menuFaultWasTold(currentLanguage))
+        logMessage(LOG_WARNING, "TGLAUNCHER_MainLoop::applyLanguage",
+                   "The %s menu is missing, did not load whole or offers no way on; starting in %s.", currentLanguage.c_str(),
+                   language.c_str());
     text->text = "SWITCH_TO_" + language;
     text->number = -1;
     text->broadcast = 1;
-    acts->postMessage(text);
+    // Every scene hears it now, before the first frame is drawn or any
+    // input is handed out: the first frame shows this menu alone, and a
+    // pointer resting on the window at start meets this menu.
+    for (size_t i = acts->sceneCount(); i-- > 0;)
+        if (Scene* scene = acts->sceneAt(i)) scene->handleSceneMessage(*text);
 }
 
 void TGLAUNCHER_MainLoop::saveLanguageSetting() {
@@ -121,6 +192,9 @@ void TGLAUNCHER_MainLoop::saveLanguageSetting() {
     writer.openFileAt(languageFileToWrite_);
     writer.addSection("Config");
     writer.addValue(currentLanguage, "language");
+    // Only once the player chose a screen: a file from before keeps its
+    // one line.
+    if (savedFullscreen_ >= 0) writer.addValue(savedFullscreen_ == 1 ? "yes" : "no", "fullscreen");
     writer.saveFile(1);
     writer.closeFile();
 }

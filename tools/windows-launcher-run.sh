@@ -89,12 +89,14 @@ menu_steps() {
     switch="$(ini_section_where "$data/$objects" sceneMessageData '^SWITCH_TO_ENG')"
     [ -n "$switch" ] && break
   done
-  local game quit language
+  local game missing quit language
   game="$(ini_section_where "$hun" sceneMessageData '^MENU1[[:space:]]*,')"
+  # The second game is not in the package: its start is told in a dialog.
+  missing="$(ini_section_where "$hun" sceneMessageData '^MENU2[[:space:]]*,')"
   language="$(ini_section_where "$hun" objectName "^$switch\$")"
   quit="$(ini_section_where "$eng" sceneMessageData '^MENU5[[:space:]]*,')"
-  [ -n "$game" ] && [ -n "$switch" ] && [ -n "$language" ] && [ -n "$quit" ] ||
-    { log "menu entries not found (game \"$game\", switch \"$switch\" at \"$language\", quit \"$quit\")"; return 1; }
+  [ -n "$game" ] && [ -n "$missing" ] && [ -n "$switch" ] && [ -n "$language" ] && [ -n "$quit" ] ||
+    { log "menu entries not found (game \"$game\", missing game \"$missing\", switch \"$switch\" at \"$language\", quit \"$quit\")"; return 1; }
   local sw sh lw lh
   read -r sw sh <<<"$(value 'Screen Size' | tr ',' ' ')"
   read -r lw lh <<<"$(value 'Logical Size' | tr ',' ' ')"
@@ -108,23 +110,37 @@ menu_steps() {
       if (box == "yes") { s = sx < sy ? sx : sy; ox = (sw - lw * s) / 2; oy = (sh - lh * s) / 2; sx = s; sy = s }
       printf "%d %d\n", k * (ox + (x + 20) * sx), k * (oy + (y + 20) * sy) }'
   }
-  local gx gy lx ly qx qy
+  # A logical point in window pixels, the same way.
+  point() {
+    awk -v x="$1" -v y="$2" -v sw="$sw" -v sh="$sh" -v lw="$lw" -v lh="$lh" -v box="$(value Letterbox)" -v k="$3" 'BEGIN {
+      sx = sw / lw; sy = sh / lh; ox = 0; oy = 0
+      if (box == "yes") { s = sx < sy ? sx : sy; ox = (sw - lw * s) / 2; oy = (sh - lh * s) / 2; sx = s; sy = s }
+      printf "%d %d\n", k * (ox + x * sx), k * (oy + y * sy) }'
+  }
+  local gx gy mx my rx ry lx ly qx qy
   read -r gx gy <<<"$(at "$hun" "$game" 1)"
+  read -r mx my <<<"$(at "$hun" "$missing" 1)"
+  # The failure dialog's gold rim, at the top edge of its frame.
+  read -r rx ry <<<"$(point 480 165 1)"
   read -r lx ly <<<"$(at "$hun" "$language" 1)"
   read -r qx qy <<<"$(at "$eng" "$quit" 1)"
   log "menu: first game at $gx,$gy, English switch at $lx,$ly, English quit at $qx,$qy (window pixels)"
-  steps+=(sleep 2000 shot hungarian)
+  # The pointer where no button is: the guest's pointer may rest on the
+  # window as it opens, and the entry under it would show the hover look.
+  steps+=(move 10 10 sleep 2000 shot hungarian)
   if [ -f "$OUT/share/native-start.bmp" ]; then
     steps+=(load native ../native-start.bmp same hungarian native 2)
   fi
   steps+=(click "$gx" "$gy" file TavikGame/started.txt 90
+    click "$mx" "$my" sleep 3000 pixel "$rx" "$ry" 255 208 110 60 key escape move 10 10 sleep 2000 shot after-dialog
+    samefrom hungarian after-dialog 256 0.5
     click "$lx" "$ly" sleep 3000 shot english differ hungarian english 1
     click "$qx" "$qy" exits 60 contains language.config ENG)
   # At 150 %: the language saved above is taken back first (run.sh), so the
   # Hungarian menu opens again.
   read -r lx ly <<<"$(at "$hun" "$language" 1.5)"
   read -r qx qy <<<"$(at "$eng" "$quit" 1.5)"
-  dpi_steps+=(size "$scaled_w" "$scaled_h" sleep 2000 shot hungarian-150 load hungarian hungarian.bmp)
+  dpi_steps+=(size "$scaled_w" "$scaled_h" move 15 15 sleep 2000 shot hungarian-150 load hungarian hungarian.bmp)
   if [ -f "$OUT/share/native-start-150.bmp" ]; then
     # The drifting mist alone differs in up to 2 % of the pixels at this
     # size; the sharpness check is what tells a stretched frame.

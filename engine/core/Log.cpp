@@ -140,7 +140,14 @@ void flushRepeatedLogLines() {
     emitAll(lines);
 }
 
+namespace {
+std::atomic<uint64_t> errorLines{0};
+}  // namespace
+
+uint64_t errorLinesLogged() { return errorLines.load(std::memory_order_relaxed); }
+
 void logMessage(int level, const char* origin, const char* format, ...) {
+    if (level == LOG_ERROR) errorLines.fetch_add(1, std::memory_order_relaxed);
     const bool writing = outputOn.load(std::memory_order_relaxed);
     if (!writing && !observer()) {
         va_list args;
@@ -193,18 +200,22 @@ int enableLogOutput(int on) { return outputOn.exchange(on != 0) ? 1 : 0; }
 int enableLogFile(int on) {
     const int previous = logToFile;
     logToFile = on ? 1 : 0;
+    // The folder is made when a file is really wanted: a run without file
+    // output leaves no empty "logs" folder behind.
+    if (logToFile == 1) {
+        const std::string::size_type end = logFilePath.find_last_of("/\\");
+        if (end != std::string::npos && end > 0) platform::makeDirectory(logFilePath.substr(0, end));
+    }
     return previous;
 }
 
 void initLog() {
     const std::string stamp = getDateStamp();
-    logFilePath.clear();
     logToFile = 0;
-    if (!createDirectoryInBasePath("/logs/", logFilePath)) logToFile = 0;
-    logFilePath += formatString("log_zne_%s.log", stamp.c_str());
+    logFilePath = platform::basePath() + "/logs/" + formatString("log_zne_%s.log", stamp.c_str());
     SDL_Log("Application Version: %s", APPLICATION_VERSION);
     SDL_Log("Log file's place: %s", logFilePath.c_str());
     // File output is off by default; TG_LOG_TO_FILE=1 asks for it.
     const char* wanted = std::getenv("TG_LOG_TO_FILE");
-    if (wanted && std::strcmp(wanted, "1") == 0) logToFile = 1;
+    if (wanted && std::strcmp(wanted, "1") == 0) enableLogFile(1);
 }

@@ -2,6 +2,7 @@
 // The engine's one logging facility: four levels, a fixed line layout
 // ("<prefix><origin>: <message>"), errors and warnings mirrored to SDL_Log.
 #include <cstdarg>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,10 @@ void logMessage(int level, const char* origin, const char* format, ...)
 #endif
     ;
 
+// Error lines asked for since the program started, written or not (a
+// problem already told makes what follows from it no news).
+uint64_t errorLinesLogged();
+
 // Switches every output of logMessage off (0) or on again (1); returns the
 // previous state. Programs that run the engine over and over and read no
 // log (the fuzz targets) turn it off: a line is then neither composed nor
@@ -43,11 +48,13 @@ void writeLog(int level, const std::string& line);
 // engine calls it at shut-down).
 void flushRepeatedLogLines();
 
-// Log start-up: creates "logs" under the base path and reports the planned
-// log file name through SDL_Log.
+// Log start-up: plans the log file in "logs" under the base path and
+// reports its name through SDL_Log; the folder is made only when file
+// output is on.
 void initLog();
 
-// Switches file output on (1) or off (0); returns the previous state.
+// Switches file output on (1) or off (0); returns the previous state. On
+// makes the log file's folder if it is missing.
 int enableLogFile(int on);
 
 std::string formatString(const char* format, ...)

@@ -48,9 +48,37 @@ int formatBounded(char* buffer, size_t size, const char* format, va_list args);
 // the platform cannot tell.
 std::string basePath();
 
-// Starts a command line hidden and without waiting for it. Returns true when
-// the program was started.
-bool startHidden(const std::string& commandLine);
+// What became of a start.
+struct StartResult {
+    enum class Outcome {
+        STARTED,
+        NOT_FOUND,  // the program or file to open is not there; nothing was started
+        NO_OPENER,  // a file to open, but nothing on this system opens files
+        FAILED,     // the system refused to start it
+    };
+    Outcome outcome = Outcome::FAILED;
+    // What was to be run or opened, as the command line names it (slashes
+    // for backslashes); the whole command line when it is no "start".
+    std::string target;
+    // The system's own words for a failure (for the log).
+    std::string reason;
+
+    bool started() const { return outcome == Outcome::STARTED; }
+};
+
+// Starts a command line hidden and without waiting for it. A "cmd /c
+// start" whose target is not there starts nothing, on every platform. Every
+// failure is logged.
+StartResult startHidden(const std::string& commandLine);
+
+// Shows an error in a window of the system's own (SDL's message box, which
+// needs no renderer and no data) and returns once the player closed it.
+// Where no window can be shown the text goes to standard error; false then.
+bool showErrorMessage(const std::string& title, const std::string& text);
+// Replaces what shows the message (tests see the text instead); returns the
+// previous one, null restores the real.
+using MessageShower = bool (*)(const std::string& title, const std::string& text);
+MessageShower setMessageShower(MessageShower shower);
 
 // Requests from outside to end the program are taken from now on instead of
 // ending the process at once: SIGHUP and SIGTERM on POSIX; on Windows the
@@ -74,14 +102,15 @@ using PathProbe = PathKind (*)(const std::string& path);
 // file, else the desktop's opener ("xdg-open X"); "cmd /c start notepad X"
 // opens X with the desktop's opener too; backslashes become slashes. A
 // target that does not exist (a web address aside) is logged and nothing is
-// started. Any other command line is split on blanks. Empty when there is
-// nothing to start. Without a probe every target counts as an existing
-// file that is not executable.
-std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe = nullptr);
+// started (`missing`, when given, receives it). Any other command line is
+// split on blanks. Empty when there is nothing to start. Without a probe
+// every target counts as an existing file that is not executable.
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe = nullptr,
+                                      std::string* missing = nullptr);
 
 // Replaces the function that really starts a process (tests use this to see
 // the exact command line). Returns the previous one; null restores the real.
-using ProcessStarter = bool (*)(const std::string& commandLine);
+using ProcessStarter = StartResult (*)(const std::string& commandLine);
 ProcessStarter setProcessStarter(ProcessStarter starter);
 
 }  // namespace platform

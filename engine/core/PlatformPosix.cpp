@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartCommand.h"
 
 namespace platform {
 
@@ -78,17 +79,6 @@ PathKind probePath(const std::string& path) {
     return S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0 ? PathKind::Executable : PathKind::Other;
 }
 
-std::string lowered(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trimmedBlanks(std::string s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
 std::vector<std::string> splitBlanks(const std::string& text) {
     std::vector<std::string> parts;
     std::string current;
@@ -103,9 +93,24 @@ std::vector<std::string> splitBlanks(const std::string& text) {
     return parts;
 }
 
-bool startDetached(const std::string& commandLine) {
-    const std::vector<std::string> args = posixArgvFor(commandLine, &probePath);
-    if (args.empty()) return false;
+StartResult failure(StartResult::Outcome outcome, const std::string& target, const std::string& reason) {
+    StartResult result;
+    result.outcome = outcome;
+    result.target = target;
+    result.reason = reason;
+    return result;
+}
+
+StartResult startDetached(const std::string& commandLine) {
+    std::string missing;
+    const std::vector<std::string> args = posixArgvFor(commandLine, &probePath, &missing);
+    if (!missing.empty()) return failure(StartResult::Outcome::NOT_FOUND, missing, "file not found");
+    if (args.empty()) {
+        logMessage(LOG_ERROR, "platform::startHidden", "Nothing to start: %s", commandLine.c_str());
+        return failure(StartResult::Outcome::FAILED, commandLine, "nothing to start");
+    }
+    const bool opening = args.size() == 2 && args[0] == "xdg-open";
+    const std::string target = opening ? args[1] : args[0];
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -114,12 +119,18 @@ bool startDetached(const std::string& commandLine) {
     // its standard streams (no console), is never our child to reap, and the
     // launcher goes on at once. A close-on-exec pipe reports a failed exec.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        const int error = errno;
+        logMessage(LOG_ERROR, "platform::startHidden", "Couldn't start %s: %s", target.c_str(), std::strerror(error));
+        return failure(StartResult::Outcome::FAILED, target, std::strerror(error));
+    }
     const pid_t child = ::fork();
     if (child < 0) {
+        const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        logMessage(LOG_ERROR, "platform::startHidden", "Couldn't start %s: %s", target.c_str(), std::strerror(error));
+        return failure(StartResult::Outcome::FAILED, target, std::strerror(error));
     }
     if (child == 0) {
         ::close(report[0]);
@@ -148,7 +159,24 @@ bool startDetached(const std::string& commandLine) {
     while ((got = ::read(report[0], &execError, sizeof(execError))) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    if (got > 0) {
+        // Without the desktop's opener nothing here opens a file.
+        if (opening && execError == ENOENT) {
+            logMessage(LOG_ERROR, "platform::startHidden", "Couldn't open %s: the desktop's opener (xdg-open) is missing",
+                       target.c_str());
+            return failure(StartResult::Outcome::NO_OPENER, target, "xdg-open is missing");
+        }
+        logMessage(LOG_ERROR, "platform::startHidden", "Couldn't start %s: %s", target.c_str(), std::strerror(execError));
+        return failure(StartResult::Outcome::FAILED, target, std::strerror(execError));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        logMessage(LOG_ERROR, "platform::startHidden", "Couldn't start %s: the process could not be made", target.c_str());
+        return failure(StartResult::Outcome::FAILED, target, "the process could not be made");
+    }
+    StartResult started;
+    started.outcome = StartResult::Outcome::STARTED;
+    started.target = target;
+    return started;
 }
 
 ProcessStarter& starter() {
@@ -181,38 +209,18 @@ bool takeEndRequest() {
 
 void endRequestHandled() {}
 
-std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe) {
-    const std::vector<std::string> words = splitBlanks(commandLine);
-    if (words.size() < 3 || lowered(words[0]) != "cmd" || lowered(words[1]) != "/c" || lowered(words[2]) != "start")
-        return words;
-
-    // Everything after "start" is the one thing to open, blanks included.
-    const std::string::size_type at = commandLine.find(words[2]) + words[2].size();
-    std::string target = trimmedBlanks(commandLine.substr(at));
-    // "notepad FILE" asks for FILE in a text viewer: the desktop's opener
-    // picks the viewer here.
-    bool viewOnly = false;
-    for (const char* viewer : {"notepad", "notepad.exe"}) {
-        const std::string prefix = viewer;
-        const std::string head = lowered(target.substr(0, prefix.size() + 1));
-        if (head == prefix || head == prefix + ' ' || head == prefix + '\t') {
-            target = trimmedBlanks(target.substr(prefix.size()));
-            viewOnly = true;
-            break;
-        }
-    }
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe probe, std::string* missing) {
+    const StartCommand command = parseStartCommand(commandLine);
+    if (!command.viaStart) return splitBlanks(commandLine);
+    std::string target = command.target;
     if (target.empty()) return {};
-    for (char& c : target)
-        if (c == '\\') c = '/';
-
-    const PathKind kind = target.find("://") != std::string::npos ? PathKind::Other
-                          : probe                                 ? probe(target)
-                                                                  : PathKind::Other;
+    const PathKind kind = command.targetIsAddress() ? PathKind::Other : probe ? probe(target) : PathKind::Other;
     if (kind == PathKind::Missing) {
         logMessage(LOG_ERROR, "platform::posixArgvFor", "Nothing to start, file not found: %s", target.c_str());
+        if (missing) *missing = target;
         return {};
     }
-    if (kind == PathKind::Executable && !viewOnly) {
+    if (kind == PathKind::Executable && !command.viewOnly) {
         if (target.find('/') == std::string::npos) target = "./" + target;
         return {target};
     }
@@ -225,9 +233,29 @@ ProcessStarter setProcessStarter(ProcessStarter s) {
     return previous;
 }
 
-bool startHidden(const std::string& commandLine) {
+StartResult startHidden(const std::string& commandLine) {
     if (starter()) return starter()(commandLine);
     return startDetached(commandLine);
+}
+
+namespace {
+MessageShower& shower() {
+    static MessageShower current = nullptr;
+    return current;
+}
+}  // namespace
+
+MessageShower setMessageShower(MessageShower s) {
+    MessageShower previous = shower();
+    shower() = s;
+    return previous;
+}
+
+bool showErrorMessage(const std::string& title, const std::string& text) {
+    if (shower()) return shower()(title, text);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
+    std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), text.c_str());
+    return false;
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/Log.h"
+#include "engine/core/StartCommand.h"
+
 namespace platform {
 
 int makeDirectory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : -1; }
@@ -79,7 +82,7 @@ void endRequestHandled() {
     if (endHandled) ::SetEvent(endHandled);
 }
 
-std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe) { return {commandLine}; }
+std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe, std::string*) { return {commandLine}; }
 
 namespace {
 ProcessStarter& starter() {
@@ -94,9 +97,49 @@ ProcessStarter setProcessStarter(ProcessStarter s) {
     return previous;
 }
 
-bool startHidden(const std::string& commandLine) {
+StartResult startHidden(const std::string& commandLine) {
     if (starter()) return starter()(commandLine);
-    return ::WinExec(commandLine.c_str(), SW_HIDE) > 31;
+    StartResult result;
+    const StartCommand command = parseStartCommand(commandLine);
+    result.target = command.viaStart ? command.target : commandLine;
+    // The command interpreter starts anything and reports a missing target
+    // only in a window of its own: what is not there is not handed on.
+    if (command.viaStart && !command.target.empty() && !command.targetIsAddress() &&
+        ::GetFileAttributesA(command.target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        logMessage(LOG_ERROR, "platform::startHidden", "Nothing to start, file not found: %s", command.target.c_str());
+        result.outcome = StartResult::Outcome::NOT_FOUND;
+        result.reason = "file not found";
+        return result;
+    }
+    const UINT code = ::WinExec(commandLine.c_str(), SW_HIDE);
+    if (code > 31) {
+        result.outcome = StartResult::Outcome::STARTED;
+        return result;
+    }
+    result.outcome = StartResult::Outcome::FAILED;
+    result.reason = "WinExec error " + std::to_string(code);
+    logMessage(LOG_ERROR, "platform::startHidden", "Couldn't start %s: WinExec error %u", commandLine.c_str(), code);
+    return result;
+}
+
+namespace {
+MessageShower& shower() {
+    static MessageShower current = nullptr;
+    return current;
+}
+}  // namespace
+
+MessageShower setMessageShower(MessageShower s) {
+    MessageShower previous = shower();
+    shower() = s;
+    return previous;
+}
+
+bool showErrorMessage(const std::string& title, const std::string& text) {
+    if (shower()) return shower()(title, text);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
+    std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), text.c_str());
+    return false;
 }
 
 namespace {

@@ -100,6 +100,7 @@ std::vector<DataKeySpec>& keyList() {
         {"object", "*", "setAnimationToPlay"},
         {"object", "*", "playAnimation"},
         {"object", "*", "clickAnim"},
+        {"object", "*", "pressedAnim"},
         {"object", "*", "clickSound"},
         {"object", "*", "labelObject"},
         {"object", "*", "sceneMessageType"},

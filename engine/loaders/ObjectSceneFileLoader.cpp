@@ -90,8 +90,8 @@ ReturnCode ObjectSceneFileLoader::processFile(const std::string& fileName) {
         sectionName = name;
         if (name.find("command:") != std::string::npos)
             processCommand();
-        else
-            placeObject();
+        else if (placeObject() == 0)
+            ++failedPlacements;
     }
 
     if (ordered) static_cast<ObjectDrawerOrdered*>(drawer.get())->registerObjects();

@@ -50,6 +50,8 @@ public:
 
     ObjectDrawerBase* getDrawer() const { return drawer.get(); }
     int32_t isOrdered() const { return ordered; }
+    // Object sections whose object could not be placed (each one logged).
+    int32_t placementsFailed() const { return failedPlacements; }
     const float* getSlidingSpeed() const { return slidingSpeed; }
     const float* getSlidingDistance() const { return slidingDistance; }
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<ObjectDrawerBase> drawer;
     std::vector<ObjectBase*>* objectList = nullptr;
     int32_t ordered = 0;
+    int32_t failedPlacements = 0;
     float slidingSpeed[2]{0.0f, 0.0f};
     float slidingDistance[2]{0.0f, 0.0f};
 };

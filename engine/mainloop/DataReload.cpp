@@ -87,10 +87,13 @@ void MainLoop::applyReloadedConfig(const MainConfig& before) {
 
     const bool sizeAsked = c.screenSize.width != requestedScreenSize_.width ||
                            c.screenSize.height != requestedScreenSize_.height || c.fullscreen != requestedFullscreen_;
-    if (c.fullscreen != requestedFullscreen_) SDL_SetWindowFullscreen(window_, c.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    // The desktop's full screen, as F11 gives it.
+    if (c.fullscreen != requestedFullscreen_ &&
+        SDL_SetWindowFullscreen(window_, c.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = c.fullscreen != 0;
     if (sizeAsked) {
-        // As the window was made: a full screen keeps the configured mode.
-        windowFactor_ = c.fullscreen ? 1.0f : DisplayScale::requestedFactor();
+        // As the window was made.
+        windowFactor_ = DisplayScale::requestedFactor();
         const auto scaled = [this](int side) {
             return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_));
         };

@@ -1,8 +1,11 @@
 #include "engine/mainloop/FrameComposer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainConfig.h"
+#include "engine/mainloop/ScreenMode.h"
 #include "engine/media/RenderScale.h"
 #include "engine/media/znTexture.h"
 #include "engine/profiler/Profiler.h"
@@ -20,7 +23,7 @@ void FrameComposer::attach(SDL_Window* window, SDL_Renderer* renderer, int logic
     logicalHeight_ = logicalHeight;
     presenter_.attach(window, renderer);
     SDL_GetRenderDrawColor(renderer_, nullptr, nullptr, nullptr, &backgroundAlpha_);
-    if (!composesInWindow()) createScreenTexture();
+    if (!composesInWindow()) createScreenTexture(textureWidth_, textureHeight_);
     redrawAll_ = true;
 }
 
@@ -32,11 +35,13 @@ void FrameComposer::release() {
     screenTexture_ = nullptr;
 }
 
-void FrameComposer::createScreenTexture() {
+void FrameComposer::createScreenTexture(int atLeastWidth, int atLeastHeight) {
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     // At the window's pixel size; the scenes draw into it in logical pixels.
-    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                       RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
+    textureWidth_ = std::max(RenderScale::scaledSide(logicalWidth_), atLeastWidth);
+    textureHeight_ = std::max(RenderScale::scaledSide(logicalHeight_), atLeastHeight);
+    screenTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, textureWidth_, textureHeight_);
     if (!screenTexture_) {
         logMessage(LOG_ERROR, "FrameComposer::createScreenTexture", "Screen texture not created (%d x %d): %s", logicalWidth_,
                    logicalHeight_, SDL_GetError());
@@ -59,7 +64,7 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
     if (renderer_) {
         const size_t remade = znTexture::remakeAll(renderer_);
         logMessage(LOG_TRACE, "FrameComposer::renderTargetsReset", "Textures made again: %u", static_cast<unsigned>(remade));
-        if (screenTexture_) createScreenTexture();
+        if (screenTexture_) createScreenTexture(textureWidth_, textureHeight_);
     }
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
@@ -70,6 +75,52 @@ void FrameComposer::renderTargetsReset(bool deviceLost) {
             if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(true);
     }
     if (overlay_) overlay_->picturesLost();
+    redrawAll_ = true;
+}
+
+SDL_Point FrameComposer::largestDrawnSize() const {
+    SDL_DisplayMode desktop{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0) return SDL_Point{0, 0};
+    const MainConfig* config = MainConfig::getInstance();
+    const float scale =
+        ScreenMode::fittedScale(desktop.w, desktop.h, logicalWidth_, logicalHeight_, !config || config->letterbox != 0);
+    const auto side = [scale](int logical) {
+        return static_cast<int>(std::lround(static_cast<double>(logical) * static_cast<double>(scale)));
+    };
+    return SDL_Point{side(logicalWidth_), side(logicalHeight_)};
+}
+
+SDL_Rect FrameComposer::drawnPart() const {
+    return SDL_Rect{0, 0, RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_)};
+}
+
+void FrameComposer::outputScaleChanged() {
+    if (!renderer_) return;
+    // A texture large enough for the new scale is kept, and drawn into in
+    // part: a render target of a size not seen before is never given back
+    // by SDL's OpenGL renderer (its framebuffer of that size keeps the
+    // texture), so the sizes only grow. One that is needed and missing is
+    // made when a frame is next composed in it.
+    // When they must grow, they grow at once to what the window's display
+    // can ever ask for, full screen: one step, not one per larger size.
+    const SDL_Rect drawn = drawnPart();
+    const SDL_Point largest = largestDrawnSize();
+    if (screenTexture_ && (drawn.w > textureWidth_ || drawn.h > textureHeight_))
+        createScreenTexture(std::max(textureWidth_, largest.x), std::max(textureHeight_, largest.y));
+    if (backdrop_ && (drawn.w > backdropWidth_ || drawn.h > backdropHeight_)) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+        backdropWidth_ = std::max(backdropWidth_, largest.x);
+        backdropHeight_ = std::max(backdropHeight_, largest.y);
+    }
+    backdropDepth_ = 0;
+    windowHoldsFrame_ = false;
+    // Their cached pictures have logical sizes: drawn again, not made anew.
+    if (ActManager* acts = ActManager::getInstance()) {
+        for (size_t i = 0; i < acts->sceneCount(); ++i)
+            if (Scene* scene = acts->sceneAt(i)) scene->renderTargetsReset(false);
+    }
     redrawAll_ = true;
 }
 
@@ -115,8 +166,11 @@ size_t FrameComposer::steadyBottomScenes(size_t count) const {
 
 void FrameComposer::composeBackdrop(size_t depth) {
     if (!backdrop_) {
-        backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                      RenderScale::scaledSide(logicalWidth_), RenderScale::scaledSide(logicalHeight_));
+        // Grows as the screen texture does (see outputScaleChanged).
+        backdropWidth_ = std::max(RenderScale::scaledSide(logicalWidth_), backdropWidth_);
+        backdropHeight_ = std::max(RenderScale::scaledSide(logicalHeight_), backdropHeight_);
+        backdrop_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, backdropWidth_, backdropHeight_);
         if (!backdrop_) return;
         RenderScale::markScaledTarget(renderer_, backdrop_);
         // Copied over the screen instead of clearing it and drawing those
@@ -153,7 +207,7 @@ void FrameComposer::draw() {
     // screen texture (none could be made) the frame is drawn whole into the
     // window, whose content after a present is undefined.
     const bool inWindow = composesInWindow();
-    if (!inWindow && !screenTexture_) createScreenTexture();
+    if (!inWindow && !screenTexture_) createScreenTexture(textureWidth_, textureHeight_);
     SDL_Texture* target = inWindow ? nullptr : screenTexture_;
     const bool targetHoldsFrame = inWindow ? windowHoldsFrame_ && composedInWindow_ : screenTexture_ && !composedInWindow_;
     const bool listChanged = sceneListChanged();
@@ -231,7 +285,9 @@ void FrameComposer::drawArea(const SDL_Rect& area, bool partial) {
     const size_t count = acts ? acts->sceneCount() : 0;
     SDL_RenderSetClipRect(renderer_, partial ? &area : nullptr);
     if (backdropDepth_ > 0) {
-        SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+        const SDL_Rect drawn = drawnPart();
+        const SDL_Rect screen{0, 0, logicalWidth_, logicalHeight_};
+        SDL_RenderCopy(renderer_, backdrop_, &drawn, &screen);
     } else if (partial) {
         // A fill that replaces pixels clears as SDL_RenderClear would.
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -274,6 +330,8 @@ void FrameComposer::presentScreen() {
     // around a letterboxed picture are cleared too.
     SDL_RenderClear(renderer_);
     SDL_SetTextureScaleMode(screenTexture_, stretchedScaleMode_);
-    SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
+    // The part of the screen texture the present scale draws into.
+    const SDL_Rect drawn = drawnPart();
+    SDL_RenderCopy(renderer_, screenTexture_, &drawn, nullptr);
     windowHoldsFrame_ = presenter_.present();
 }

@@ -60,6 +60,10 @@ public:
     // Render-target textures lost their pictures (deviceLost: the textures
     // are gone too): every cached picture is made anew.
     void renderTargetsReset(bool deviceLost);
+    // The output scale changed (the window was resized or went full
+    // screen): the screen texture, the backdrop and the scenes' cached
+    // pictures are made at the new size.
+    void outputScaleChanged();
 
     // Frames drawn and presented since start-up.
     uint64_t presentedFrames() const { return presentedFrames_; }
@@ -72,8 +76,15 @@ public:
 private:
     bool windowHidden() const;
     // The texture frames are composed in where not in the window: the
-    // logical size times the output scale.
-    void createScreenTexture();
+    // logical size times the output scale, or larger (at least the given
+    // size: it never shrinks, see outputScaleChanged).
+    void createScreenTexture(int atLeastWidth = 0, int atLeastHeight = 0);
+    // The part of the screen texture and the backdrop the present scale
+    // draws into, in their pixels.
+    SDL_Rect drawnPart() const;
+    // That part at the largest scale the window's display allows (its full
+    // screen); 0 x 0 when the display cannot tell.
+    SDL_Point largestDrawnSize() const;
     // The scene list differs from the one drawn last.
     bool sceneListChanged();
     // How many scenes from the bottom have not changed for a while.
@@ -104,6 +115,12 @@ private:
     bool windowHoldsFrame_ = false;
     // The last frame was composed in the window (else in the screen texture).
     bool composedInWindow_ = false;
+    // Its size, and the backdrop's, which may exceed what the present
+    // scale draws into.
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    int backdropWidth_ = 0;
+    int backdropHeight_ = 0;
     bool changeTracking_ = true;
     bool redrawAll_ = true;
     uint64_t presentedFrames_ = 0;

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/collision/ObjectCollisionPropsProcessor.h"
@@ -11,6 +13,7 @@
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/DisplayScale.h"
 #include "engine/mainloop/LiveReload.h"
+#include "engine/mainloop/ScreenMode.h"
 #include "engine/mainloop/WindowEventTrace.h"
 #include "engine/mainloop/WindowIcon.h"
 #include "engine/data/INIReader.h"
@@ -25,6 +28,7 @@
 #include "engine/media/FontManager.h"
 #include "engine/media/RenderScale.h"
 #include "engine/media/SpriteManager.h"
+#include "engine/media/znTexture.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/profiler/Profiler.h"
 #include "engine/scenes/ActManager.h"
@@ -36,6 +40,20 @@ namespace {
 // Created at the start of init and kept until shut-down; every caller below
 // runs in between.
 MainConfig& config() { return *MainConfig::getInstance(); }
+
+// What the first renderer SDL will try needs of a window it does not
+// re-create. On X11 and Wayland both the OpenGL renderer and the software
+// one (whose window picture goes through OpenGL) re-create a window made
+// without OpenGL.
+uint32_t windowFlagsForRenderer() {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || (std::strcmp(video, "x11") != 0 && std::strcmp(video, "wayland") != 0)) return 0;
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string renderer = wanted ? wanted : "";
+    SDL_RendererInfo info;
+    if (renderer.empty() && SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) renderer = info.name;
+    return renderer.rfind("opengl", 0) == 0 || renderer == "software" ? SDL_WINDOW_OPENGL : 0;
+}
 }  // namespace
 
 MainLoop::MainLoop() = default;
@@ -104,8 +122,16 @@ int MainLoop::platformSetup() {
     if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
     if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
     SDL_ShowWindow(window_);
-    // Once, before any text or target is made at it.
-    RenderScale::setOutputScale(DisplayScale::measure(window_, renderer_, windowFactor_));
+    // Before any text or target is made at it: the window's real pixels (a
+    // scaled display, a full screen) per logical pixel. A later size change
+    // sets it again.
+    {
+        const MainConfig& c = config();
+        int pixelsW = 0, pixelsH = 0;
+        SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH);
+        const float fitted = ScreenMode::fittedScale(pixelsW, pixelsH, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0);
+        RenderScale::setOutputScale(std::max(fitted, DisplayScale::measure(window_, renderer_, windowFactor_)));
+    }
     logMessage(LOG_TRACE, "MainLoop::platformSetup", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
     setRenderLogicalSize();
     const MainConfig& c = config();
@@ -138,17 +164,23 @@ int MainLoop::createGameWindow() {
     MainConfig& c = config();
     requestedScreenSize_ = c.screenSize;
     requestedFullscreen_ = c.fullscreen;
-    // Hidden until its renderer exists: making a renderer can replace the
-    // window (SDL re-creates it for OpenGL, also behind the software
-    // renderer's window texture), and a shown window would appear, vanish
-    // and appear again.
-    const uint32_t flags =
-        SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (c.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-    // A full screen keeps the configured mode.
-    windowFactor_ = c.fullscreen ? 1.0f : DisplayScale::requestedFactor();
+    // Hidden until its renderer exists, so that it shows once, complete. The
+    // player may resize and maximise it; full screen is the desktop's own
+    // size, letterboxed.
+    fullscreen_ = startFullscreen_ < 0 ? c.fullscreen != 0 : startFullscreen_ == 1;
+    const uint32_t flags = SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                           (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    windowFactor_ = DisplayScale::requestedFactor();
     const auto scaled = [this](int side) { return static_cast<int>(std::lround(static_cast<double>(side) * windowFactor_)); };
+    // Made ready for the renderer from the start: a window the renderer
+    // must re-create loses what was sent to it meanwhile (a close asked for
+    // while the program starts).
+    const uint32_t rendererFlags = windowFlagsForRenderer();
     window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               scaled(c.screenSize.width), scaled(c.screenSize.height), flags);
+                               scaled(c.screenSize.width), scaled(c.screenSize.height), flags | rendererFlags);
+    if (!window_ && rendererFlags)
+        window_ = SDL_CreateWindow(c.windowName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   scaled(c.screenSize.width), scaled(c.screenSize.height), flags);
     if (!window_) {
         logMessage(LOG_ERROR, "MainLoop::createGameWindow", "Can't create Main Window.");
         return 0;
@@ -257,6 +289,46 @@ void MainLoop::handleWindowEvents() {
     }
     while (events->getEventFromQueue(SDL_RENDER_TARGETS_RESET, e) == 1) renderTargetsReset(false);
     while (events->getEventFromQueue(SDL_RENDER_DEVICE_RESET, e) == 1) renderTargetsReset(true);
+    applySettledScale();
+}
+
+bool MainLoop::setFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logMessage(LOG_ERROR, "MainLoop::setFullscreen", "Couldn't switch to %s: %s", on ? "the full screen" : "the window",
+                   SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    logMessage(LOG_TRACE, "MainLoop::setFullscreen", on ? "Full screen." : "Window.");
+    frame_.redrawEverything();
+    screenModeChanged(on);
+    return true;
+}
+
+void MainLoop::outputSizeChanged() {
+    if (!window_ || !renderer_) return;
+    MainConfig& c = config();
+    SDL_GetWindowSize(window_, &c.screenSize.width, &c.screenSize.height);
+    setRenderLogicalSize();
+    int pixelsW = 0, pixelsH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pixelsW, &pixelsH) != 0) return;
+    const float wanted = ScreenMode::fittedScale(pixelsW, pixelsH, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0);
+    pendingScale_ = wanted == RenderScale::outputScale() ? 0.0f : wanted;
+    framesToSettle_ = kScaleSettleFrames;
+}
+
+void MainLoop::applySettledScale() {
+    if (pendingScale_ <= 0.0f || --framesToSettle_ > 0) return;
+    RenderScale::setOutputScale(pendingScale_);
+    pendingScale_ = 0.0f;
+    logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Output scale: %.2f", static_cast<double>(RenderScale::outputScale()));
+    // Text is rendered at the new scale: what is shown, and what is made
+    // from now on.
+    if (FontManager* fonts = FontManager::getInstance()) fonts->reopenFaces();
+    const size_t remade = znTexture::remakeForOutputScale(renderer_);
+    logMessage(LOG_TRACE, "MainLoop::applySettledScale", "Texts made again: %u", static_cast<unsigned>(remade));
+    frame_.outputScaleChanged();
 }
 
 void MainLoop::onWindowEvent(const SDL_WindowEvent& event) {
@@ -264,10 +336,13 @@ void MainLoop::onWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             frame_.redrawEverything();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            frame_.redrawEverything();
+            outputSizeChanged();
             break;
         default:
             break;
@@ -279,6 +354,8 @@ void MainLoop::stepScenes(uint32_t milliseconds) {
 }
 
 void MainLoop::dispatchInput() {
+    // Every press switches once; the scenes never see these keys.
+    if (ScreenMode::takeSwitchKeys() % 2 == 1) setFullscreen(!fullscreen_);
     if (ActManager* acts = ActManager::getInstance()) acts->handleEvents();
 }
 

@@ -100,6 +100,20 @@ public:
     LiveReload* liveReload() const { return liveReload_.get(); }
     // Once per frame, before drawing; nothing without --watch.
     void liveReloadStep();
+    // Full screen at the desktop's size, letterboxed, or the window (F11
+    // and Alt+Enter switch between them; the window can be resized and
+    // maximised). The frame is drawn at the output's real pixels.
+    bool isFullscreen() const { return fullscreen_; }
+    // False (logged) when the platform refused.
+    bool setFullscreen(bool on);
+    // The screen the window opens in, instead of the configuration's
+    // "Fullscreen" (call before init).
+    void setStartFullscreen(bool on) { startFullscreen_ = on ? 1 : 0; }
+    // Frames without a further size change before a new size's scale is
+    // taken: long enough for a window being dragged to stop (150 ms at 60
+    // frames a second), short enough not to be seen. Counted in frames,
+    // the same on a fast machine and a slow one.
+    static constexpr int kScaleSettleFrames = 9;
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -135,6 +149,14 @@ protected:
     void registerEngineSceneTypes();
     // One logic step of the given length for every scene.
     virtual void stepScenes(uint32_t milliseconds);
+    // The player switched between the window and the full screen.
+    virtual void screenModeChanged(bool /*fullscreen*/) {}
+    // The window's size changed: the mouse mapping follows, and the frame is
+    // drawn at the new scale once the size has settled.
+    void outputSizeChanged();
+    // A new scale that waited long enough is taken: the screen's pictures
+    // and the fonts' faces are made at it.
+    void applySettledScale();
     // Sounds queued during the frame.
     void playQueuedSounds();
 
@@ -156,4 +178,10 @@ protected:
     std::unique_ptr<LiveReload> liveReload_;
     bool inputDevicesStarted_ = false;
     bool firstFrameDrawn_ = false;
+    bool fullscreen_ = false;
+    int startFullscreen_ = -1;  // -1: as configured
+    // A scale the output's size asks for, taken once no size change came
+    // for a moment (a window dragged larger sends many).
+    float pendingScale_ = 0.0f;
+    int framesToSettle_ = 0;
 };

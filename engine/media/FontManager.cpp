@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/media/RenderScale.h"
 
 namespace {
 FontManager* instance = nullptr;
@@ -110,6 +111,7 @@ public:
             logMessage(LOG_ERROR, "RenderedTextSource::make", "Couldn't make text texture again: %s (%s)", text_.c_str(), SDL_GetError());
         return texture;
     }
+    bool followsOutputScale() const override { return true; }
 
 private:
     std::string text_;
@@ -161,4 +163,14 @@ znSprite* FontManager::renderTextToSprite(const std::string& text, znFont* font)
     sprite->density = font ? font->openedScale : 1.0f;
     sprite->setMaxWidthHeight();
     return sprite;
+}
+
+void FontManager::reopenFaces() {
+    auto reopen = [](znFont& font) {
+        if (!font.isOpen() || font.openedScale == RenderScale::outputScale()) return;
+        font.closeFont();
+        font.loadFont();
+    };
+    reopen(systemFont);
+    for (auto& [name, font] : fonts) reopen(font);
 }

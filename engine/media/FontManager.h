@@ -38,6 +38,9 @@ public:
     // A "BasicObject" showing the text; the object owns its sprite. Lives
     // with the object classes, which sit above this layer.
     BasicObject* createTextObject(const std::string& text, znFont* font);
+    // Every open face is opened again at the present output scale, so that
+    // text rendered from now on has the window's pixels.
+    void reopenFaces();
 
     SDL_Renderer* renderer = nullptr;
     znFont systemFont;

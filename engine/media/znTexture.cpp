@@ -7,6 +7,8 @@
 
 #include "engine/core/FilesRead.h"
 #include "engine/core/Log.h"
+#include "engine/media/RenderScale.h"
+#include "engine/media/znSprite.h"
 #include "engine/media/ImageFile.h"
 
 namespace {
@@ -203,10 +205,10 @@ ReturnCode znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::st
     return rc::OK;
 }
 
-size_t znTexture::remakeAll(SDL_Renderer* renderer) {
+std::unordered_map<SDL_Texture*, SDL_Texture*> znTexture::remake(SDL_Renderer* renderer, bool (*wanted)(const znTexture&)) {
     std::unordered_map<SDL_Texture*, SDL_Texture*> remade;
     for (znTexture* t = firstLive; t; t = t->nextLive_) {
-        if (t->owned != 1 || !t->texture) continue;
+        if (t->owned != 1 || !t->texture || !wanted(*t)) continue;
         if (!t->source) {
             logMessage(LOG_WARNING, "znTexture::remakeAll", "A texture without a source cannot be made again.");
             continue;
@@ -232,7 +234,27 @@ size_t znTexture::remakeAll(SDL_Renderer* renderer) {
         const auto found = remade.find(t->texture);
         if (found != remade.end()) t->texture = found->second;
     }
+    return remade;
+}
+
+size_t znTexture::remakeAll(SDL_Renderer* renderer) {
     size_t made = 0;
-    for (const auto& [old, fresh] : remade) made += fresh != nullptr;
+    for (const auto& [old, fresh] : remake(renderer, [](const znTexture&) { return true; })) made += fresh != nullptr;
     return made;
+}
+
+size_t znTexture::remakeForOutputScale(SDL_Renderer* renderer) {
+    const auto remade =
+        remake(renderer, [](const znTexture& t) { return t.source && t.source->followsOutputScale(); });
+    std::unordered_map<SDL_Texture*, bool> fresh;
+    for (const auto& [old, made] : remade)
+        if (made) fresh[made] = true;
+    // Owners and copies alike: each sprite keeps its own rectangle.
+    for (znTexture* t = firstLive; t; t = t->nextLive_) {
+        auto* sprite = dynamic_cast<znSprite*>(t);
+        if (!sprite || !sprite->texture || !fresh.count(sprite->texture)) continue;
+        sprite->setMaxWidthHeight();
+        sprite->density = RenderScale::outputScale();
+    }
+    return fresh.size();
 }

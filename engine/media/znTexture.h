@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/ReturnCode.h"
 
@@ -21,6 +22,9 @@ public:
     virtual ~TextureSource() = default;
     // A new texture of the same picture, or null (logged).
     virtual SDL_Texture* make(SDL_Renderer* renderer) const = 0;
+    // The picture is made at the output scale (rendered text): a new scale
+    // asks for it again.
+    virtual bool followsOutputScale() const { return false; }
 };
 
 class znTexture {
@@ -57,6 +61,11 @@ public:
     // that shared an old texture gets the new one. Returns how many were
     // made; a texture whose source fails is left empty (and logged).
     static size_t remakeAll(SDL_Renderer* renderer);
+    // The same for the textures whose source follows the output scale,
+    // after the scale changed: a sprite that shows one takes the new
+    // texture's pixels as the same logical size (its density becomes the
+    // output scale).
+    static size_t remakeForOutputScale(SDL_Renderer* renderer);
 
     SDL_Texture* texture = nullptr;
     int32_t owned = 0;
@@ -65,6 +74,8 @@ public:
     std::shared_ptr<const TextureSource> source;
 
 private:
+    // Makes again every owned texture `wanted` picks; returns old -> new.
+    static std::unordered_map<SDL_Texture*, SDL_Texture*> remake(SDL_Renderer* renderer, bool (*wanted)(const znTexture&));
     // Every texture object alive, so that remakeAll reaches them all.
     void link();
     void unlink();

@@ -10,10 +10,12 @@
 ButtonObject::ButtonObject() { typeName = "ButtonObject"; }
 
 void ButtonObject::pressReaction(bool withSound) {
-    pressed = 1;
-    setAnimation(clickAnim);
-    playing = 1;
-    tintAnimating = 1;
+    if (!showsPressedLook()) {
+        pressed = 1;
+        setAnimation(clickAnim);
+        playing = 1;
+        tintAnimating = 1;
+    }
     if (!withSound || clickSound.empty()) return;
     if (AudioManager* audio = AudioManager::getInstance()) audio->playQueue.insert(clickSound);
 }
@@ -22,9 +24,29 @@ void ButtonObject::onClick(const SDL_Event&) { pressReaction(); }
 
 void ButtonObject::onHover(const SDL_Event&) { pressReaction(false); }
 
+void ButtonObject::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (pressedAnim.empty()) return;
+    const bool showing = currentAnimationName() == pressedAnim;
+    if (held_ == showing) return;
+    setAnimation(held_ ? pressedAnim : defaultAnim);
+    pressed = 0;
+    playing = 1;
+    tintAnimating = 1;
+}
+
 void ButtonObject::update(uint32_t milliseconds) {
     if (!props.isSet(OBJECT_ENABLED)) return;
     AnimObject::update(milliseconds);
+    if (showsPressedLook()) {
+        // A pressed look that ran to its end stays until the button is let go.
+        if (currentAnimationName() != pressedAnim || playing == 0) {
+            setAnimation(pressedAnim);
+            playing = 1;
+        }
+        return;
+    }
     if (playing == 0 && pressed == 1) {
         pressed = 0;
         setAnimation(defaultAnim);
@@ -46,8 +68,18 @@ ReturnCode ButtonObject::readProperties(INIReader& reader) {
         } else {
             defaultAnim = resting;
             clickAnim = press;
-            loadAnimSprites(std::vector<std::string>{resting, press},
-                            {reader.placeOf("defaultAnim"), reader.placeOf("clickAnim")});
+            std::vector<std::string> names{resting, press};
+            std::vector<DataPlace> places{reader.placeOf("defaultAnim"), reader.placeOf("clickAnim")};
+            std::string held;
+            if (reader.getString("pressedAnim", held, 0) == 0 && !held.empty()) {
+                pressedAnim = held;
+                names.push_back(held);
+                places.push_back(reader.placeOf("pressedAnim"));
+            }
+            loadAnimSprites(names, places);
+            // An unknown one is reported by the loading above; the button
+            // then simply has no pressed look.
+            if (!pressedAnim.empty() && !animations.count(pressedAnim)) pressedAnim.clear();
         }
     }
 
@@ -107,6 +139,7 @@ void ButtonObject::assign(const ObjectBase& other) {
     if (!source) return;
     defaultAnim = source->defaultAnim;
     clickAnim = source->clickAnim;
+    pressedAnim = source->pressedAnim;
     pressed = source->pressed;
     clickSound = source->clickSound;
 

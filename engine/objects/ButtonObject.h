@@ -16,8 +16,8 @@ public:
     using AnimObject::operator=;
 
     // "defaultAnim" and "clickAnim" (both required while the button has no
-    // animations yet; 11 when either is missing), "labelObject", the Object
-    // keys and "clickSound".
+    // animations yet; 11 when either is missing), "pressedAnim" (optional),
+    // "labelObject", the Object keys and "clickSound".
     ReturnCode readProperties(INIReader& reader) override;
     void onClick(const SDL_Event& event) override;
     void onHover(const SDL_Event& event) override;
@@ -35,10 +35,21 @@ public:
     void pressReaction(bool withSound = true);
     // Takes ownership of `label` and centres it at the present position.
     void setLabel(ObjectBase* label);
+    // While a pointer button is held down on the button it shows its
+    // pressed animation (when it has one), whatever the hover reaction
+    // asks; let go, it rests until the click or the hover look follows.
+    void setHeld(bool held);
+    bool held() const { return held_; }
 
     std::string defaultAnim;
     std::string clickAnim;
+    // Shown while held; empty: the button has no pressed look.
+    std::string pressedAnim;
     int32_t pressed = 0;
     znCharStr clickSound;
     std::unique_ptr<ObjectBase> labelObject;
+
+private:
+    bool showsPressedLook() const { return held_ && !pressedAnim.empty(); }
+    bool held_ = false;
 };

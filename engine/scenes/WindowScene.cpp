@@ -1,8 +1,11 @@
 #include "engine/scenes/WindowScene.h"
 
+#include <algorithm>
+
 #include "engine/collision/PointerHitTest.h"
 #include "engine/core/MainConfig.h"
 #include "engine/events/SceneMsg.h"
+#include "engine/objects/ButtonObject.h"
 #include "engine/objects/MenuButton.h"
 #include "engine/scenes/ActManager.h"
 
@@ -17,17 +20,55 @@ int WindowScene::handleSceneMessage(SceneMsg& message) {
 
 int WindowScene::handleEvent(const SDL_Event& event) {
     if (!props.isSet(SCENE_ENABLED)) return 0;
-    if (event.type == SDL_MOUSEMOTION) focusUnderPointer(event.motion.x, event.motion.y);
+    if (event.type == SDL_MOUSEMOTION) {
+        focusUnderPointer(event.motion.x, event.motion.y);
+        trackPress(event, clickableAt(event.motion.x, event.motion.y));
+    }
     if (objects) {
         for (ObjectBase* object : *objects) {
             if (!object || !object->props.isSet(OBJECT_ENABLED | CLICKABLE)) continue;
             if (pointerHitTest(*object, event) != 1) continue;
             if (MenuFocus::canTakeFocus(*object)) menuFocus.focus(object);
+            trackPress(event, object);
             if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERUP) object->onClick(event);
             return 1;
         }
     }
+    if (event.type != SDL_MOUSEMOTION) trackPress(event, nullptr);
     return props.isSet(SCENE_CATCH_ALL_INPUT) ? 1 : 0;
+}
+
+ObjectBase* WindowScene::clickableAt(int x, int y) {
+    if (!objects) return nullptr;
+    for (ObjectBase* object : *objects) {
+        if (object && object->props.isSet(OBJECT_ENABLED | CLICKABLE) && pointerHitsObject(*object, x, y, drawerOffset()))
+            return object;
+    }
+    return nullptr;
+}
+
+void WindowScene::trackPress(const SDL_Event& event, ObjectBase* hit) {
+    // Only compared until it is found among the scene's live objects.
+    if (held_ && (!objects || std::find(objects->begin(), objects->end(), held_) == objects->end())) held_ = nullptr;
+    auto* heldButton = dynamic_cast<ButtonObject*>(held_);
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            if (heldButton) heldButton->setHeld(false);
+            held_ = hit;
+            if (auto* button = dynamic_cast<ButtonObject*>(hit)) button->setHeld(true);
+            break;
+        case SDL_MOUSEMOTION:
+            if (heldButton) heldButton->setHeld(hit == held_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERUP:
+            if (heldButton) heldButton->setHeld(false);
+            held_ = nullptr;
+            break;
+        default:
+            break;
+    }
 }
 
 void WindowScene::focusUnderPointer(int x, int y) {

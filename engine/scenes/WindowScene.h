@@ -46,4 +46,13 @@ protected:
     // Focuses the object the pointer at (x, y) is over, if it can take the
     // focus; a pointer over no such object clears the focus.
     void focusUnderPointer(int x, int y);
+    // The held look of a button: a press on `hit` holds it, pointer motion
+    // shows it held only while `hit` (the object under the pointer) is it,
+    // and a release anywhere lets go.
+    void trackPress(const SDL_Event& event, ObjectBase* hit);
+    // The first enabled, clickable object at (x, y), or null.
+    ObjectBase* clickableAt(int x, int y);
+
+private:
+    ObjectBase* held_ = nullptr;
 };

@@ -30,7 +30,11 @@
 
 namespace {
 
-bool ignoreStart(const std::string&) { return true; }
+platform::StartResult ignoreStart(const std::string&) {
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
+}
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 

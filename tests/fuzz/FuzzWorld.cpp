@@ -152,7 +152,12 @@ void resetSpriteManager() {
     }
 }
 
-bool startNothing(const std::string&) { return true; }
+platform::StartResult startNothing(const std::string& commandLine) {
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    result.target = commandLine;
+    return result;
+}
 
 void pushMouse(uint32_t type, int x, int y) {
     znEvent event;

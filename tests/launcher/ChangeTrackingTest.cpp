@@ -14,7 +14,11 @@
 
 namespace {
 
-bool ignoreStart(const std::string&) { return true; }
+platform::StartResult ignoreStart(const std::string&) {
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
+}
 
 // What the window holds (the software renderer draws into its surface).
 uint64_t windowHash(SDL_Window* window) {

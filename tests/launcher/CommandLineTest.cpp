@@ -53,11 +53,37 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(parseCommandLine({"--bogus"}).error, "unknown option: --bogus");
 }
 
+TEST(CommandLine, DataNamesAFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        std::string folder;
+        bool hitboxes;
+    };
+    const Case cases[] = {
+        {{"--data", "games/tavik"}, Action::Run, "games/tavik", false},
+        {{"--show-hitboxes", "--data", "x"}, Action::Run, "x", true},
+        {{"--data"}, Action::Error, "", false},
+        {{"--data", ""}, Action::Error, "", false},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& a : c.args) name += a + " ";
+        const CommandLineOptions o = parseCommandLine(c.args);
+        EXPECT_EQ(o.action, c.action) << name;
+        EXPECT_EQ(o.dataFolder, c.folder) << name;
+        EXPECT_EQ(o.showHitboxes, c.hitboxes) << name;
+    }
+    EXPECT_EQ(parseCommandLine({"--data"}).error, "--data needs a folder");
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = usageText("tg-launcher");
-    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--json", "--profile", "--show-hitboxes", "--watch"})
+    for (const char* option : {"--help", "--version", "--check [FOLDER]", "--json", "--data FOLDER", "--profile",
+                               "--show-hitboxes", "--watch", "F11"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    EXPECT_EQ(versionText().rfind("tg-launcher 1.0.0", 0), 0u);
+    // The version alone: a build date would tell two equal builds apart.
+    EXPECT_EQ(versionText(), "tg-launcher 1.0.0\n");
 }
 
 }  // namespace

@@ -42,16 +42,16 @@ TEST(DataCheckScreen, WhatThePlayerWouldSeeIsToldOnce) {
     const Seen cases[] = {
         {"a label wider than its button's face",
          {{objects, "label = Tavik Molvár – Pelodin", "label = Tavik Molvár – Pelodin, the long journey home"}},
-         R"(resources/launcher/launcher\.objects:58:9: warning: \[labelGame2\] label: the label is \d+ x \d+ px, wider than )"
+         R"(resources/launcher/launcher\.objects:61:9: warning: \[labelGame2\] label: the label is \d+ x \d+ px, wider than )"
          R"(the face \(the hitbox\) of the button it is on \(368 x 42 px, \[game2\] in resources/launcher/menu_hun\.scene\); )"
          R"(it reaches past its edges)"},
         {"a label wrapped so narrow that it is taller than its button",
          {{objects, "[labelGame3]\nfontName = menuFont\n", "[labelGame3]\nfontName = menuFont\nlabelWidth = 60\n"}},
-         R"(resources/launcher/launcher\.objects:63:9: warning: \[labelGame3\] label: the label is \d+ x \d+ px, taller than )"
+         R"(resources/launcher/launcher\.objects:66:9: warning: \[labelGame3\] label: the label is \d+ x \d+ px, taller than )"
          R"(the face .*)"},
         {"characters the font lacks, told at the first",
          {{objects, "label = Kilépés", "label = Kilépés ✓ 漢 ✓"}},
-         R"(resources/launcher/launcher\.objects:70:17: warning: \[labelQuitHun\] label: the font menuFont \()"
+         R"(resources/launcher/launcher\.objects:73:17: warning: \[labelQuitHun\] label: the font menuFont \()"
          R"(resources/fonts/OpenSans-Semibold\.ttf\) has no '✓' \(U\+2713\), '漢' \(U\+6F22\); the player sees an empty )"
          R"(box in its place)"},
         {"a button partly off the screen",

@@ -1,5 +1,6 @@
-// The data file reference (docs/data-files.md) against the engine's own
-// key registry, both ways, so that neither can drift from the other.
+// The data file reference (docs/data-files.md, and the launcher's part in
+// docs/data-files-launcher.md) against the engine's own key registry, both
+// ways, so that neither can drift from the other.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,14 +16,11 @@ namespace {
 
 using Key = std::tuple<std::string, std::string, std::string>;  // kind, section, key
 
-// Every `key` of the tables that follow a "<!-- keys: KIND SECTION -->"
-// line, up to the table's end.
-std::set<Key> documentedKeys() {
-    std::ifstream in(std::string(TG_SOURCE_DIR) + "/docs/data-files.md");
-    EXPECT_TRUE(in.good());
+void documentedKeysOf(const char* page, std::set<Key>& keys) {
+    std::ifstream in(std::string(TG_SOURCE_DIR) + page);
+    EXPECT_TRUE(in.good()) << page;
     const std::regex marker(R"(^<!-- keys: (.+) (\S+) -->$)");
     const std::regex code("`([^`]+)`");
-    std::set<Key> keys;
     std::string kind, section;
     bool inTable = false;
     for (std::string line; std::getline(in, line);) {
@@ -43,6 +41,13 @@ std::set<Key> documentedKeys() {
         for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code); it != std::sregex_iterator(); ++it)
             keys.insert({kind, section, (*it)[1]});
     }
+}
+
+// Every `key` of the tables that follow a "<!-- keys: KIND SECTION -->"
+// line, up to the table's end, in the reference and its launcher part.
+std::set<Key> documentedKeys() {
+    std::set<Key> keys;
+    for (const char* page : {"/docs/data-files.md", "/docs/data-files-launcher.md"}) documentedKeysOf(page, keys);
     return keys;
 }
 

@@ -136,10 +136,10 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "named: 'menuButtonIdel'; the object shows no animation"},
         {"resources/launcher/launcher.objects", "clickSound = click\nclickable = true\n\n;",
          "clickSound = clik\nclickable = true\n\n;",
-         "resources/launcher/launcher.objects:27:14: error: [menuButton] clickSound: Sound not defined: clik; "
+         "resources/launcher/launcher.objects:28:14: error: [menuButton] clickSound: Sound not defined: clik; "
          "the button clicks silently"},
         {"resources/launcher/launcher.objects", "clickable = true\n\n;", "clickabel = true\n\n;",
-         "resources/launcher/launcher.objects:28:1: warning: [menuButton] clickabel: unknown key; it is "
+         "resources/launcher/launcher.objects:29:1: warning: [menuButton] clickabel: unknown key; it is "
          "ignored"},
         {"resources/launcher/buttons.sprites", "widthHeight = 380, 54", "widthHeight = -380, 54",
          "resources/launcher/buttons.sprites:8:15: error: [menuButtonRest] widthHeight: Sprite size must be "
@@ -154,10 +154,10 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/buttons.hitboxes:4:20: error: [menuButtonFace] bottomRight: conversion to real "
          "failed: x48; the key keeps its default"},
         {"resources/launcher/buttons.anims", "frames = 0 t 150", "frames = 0 t 0",
-         "resources/launcher/buttons.anims:13:1: error: [menuButtonOver] frames: Frame time must be above 0: "
+         "resources/launcher/buttons.anims:14:1: error: [menuButtonOver] frames: Frame time must be above 0: "
          "0 t 0. Animation: menuButtonOver; the frame is taken as written"},
         {"resources/launcher/buttons.anims", "sprites = menuButtonHover", "sprites = menuButtonHovr",
-         "resources/launcher/buttons.anims:12:11: error: [menuButtonOver] sprites: Sprite can't be found: "
+         "resources/launcher/buttons.anims:13:11: error: [menuButtonOver] sprites: Sprite can't be found: "
          "menuButtonHovr; the animation is not made"},
         {"resources/launcher/launcher.fonts", "size = 22", "size = 0",
          "resources/launcher/launcher.fonts:4:8: error: [menuFont] size: Font size out of range (1 to 512): "
@@ -190,11 +190,11 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/sky.scene:18:1: error: [skyB] map: Map has 129 entries, 8 x 16 = 128 expected; the entries "
          "after the last whole row are dropped. Map: skyB"},
         {"resources/launcher/launcher.objects", "Kil\xC3\xA9p\xC3\xA9s", "Kil\xE9p\xE9s",
-         "resources/launcher/launcher.objects:70:12: error: [labelQuitHun] label: byte 0xE9 is not UTF-8 text: the "
+         "resources/launcher/launcher.objects:73:12: error: [labelQuitHun] label: byte 0xE9 is not UTF-8 text: the "
          "player sees a replacement mark in its place; save the file as UTF-8"},
         {"resources/launcher/launcher.objects", "[labelReadmeEng]\nfontName = menuFont\nlabel = Read me",
          "[labelReadmeEng]\nfontName = menuFont\nlabel = Read me\nlabel = Read it",
-         "resources/launcher/launcher.objects:75:1: error: [labelReadmeEng] label: key is given twice (first at line 74); "
+         "resources/launcher/launcher.objects:78:1: error: [labelReadmeEng] label: key is given twice (first at line 77); "
          "this value is ignored and the first one is used"},
         {"resources/launcher/menu_hun.scene", "[game2]", "[game2",
          "resources/launcher/menu_hun.scene:19:1: error: section header has no closing ']'; the line is ignored and the "
@@ -210,8 +210,8 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/fonts/system.font:3:12: error: [SystemFont] filename: file not found: resources/fonts/DejaVuSans.otf; "
          "its texts are not drawn"},
         {"language.config", "", "[Config]\nlanguage = ENGLISH\n",
-         "language.config:2:12: error: [Config] language: Unknown language (HUN or ENG): ENGLISH; the "
-         "Hungarian menu is shown"},
+         "language.config:2:1: warning: [Config] language: The ENGLISH menu is missing, did not load whole or "
+         "offers no way on; starting in HUN."},
     };
     for (const BrokenTree& c : cases) {
         SCOPED_TRACE(c.line);
@@ -316,7 +316,7 @@ TEST(DataValidator, EditorsReadEveryLine) {
     const std::string summary = problems.back();
     problems.pop_back();
     const std::pair<std::string, std::string> expected[] = {
-        {"resources/launcher/launcher.objects", "28"},
+        {"resources/launcher/launcher.objects", "29"},
         {"resources/launcher/menu_eng.scene", "9"},
     };
     for (size_t i = 0; i < problems.size(); ++i) {

@@ -24,9 +24,11 @@
 namespace {
 
 std::vector<std::string> startedCommands;
-bool recordStart(const std::string& commandLine) {
+platform::StartResult recordStart(const std::string& commandLine) {
     startedCommands.push_back(commandLine);
-    return true;
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
 }
 
 struct Scenes {
@@ -409,12 +411,13 @@ TEST_F(LauncherTest, ALanguageWhoseMenuDidNotLoadIsNotUsed) {
             EXPECT_TRUE(hidden(s.backgroundEng));
             loop.saveLanguageSetting();
         }
-        EXPECT_EQ(capture.count("!W! LauncherScene::handleSceneMessage: The ENG menu did not load; the language stays HUN."),
+        EXPECT_EQ(capture.count("!W! LauncherScene::handleSceneMessage: The ENG menu is missing, did not load whole or "
+                                "offers no way on; the language stays HUN."),
                   1)
             << capture.dump();
-        EXPECT_EQ(capture.count("!W! TGLAUNCHER_MainLoop::applyLanguage: The ENG menu did not load; starting in HUN."),
-                  std::string(saved) == "ENG" ? 1 : 0)
-            << capture.dump();
+        // The scene that did not load is told; the start in Hungarian
+        // follows from it.
+        EXPECT_EQ(capture.count("TGLAUNCHER_MainLoop::applyLanguage"), 0) << capture.dump();
         EXPECT_EQ(tree.read("language.config"), "[Config]\nlanguage = HUN\n\n");
     }
 }

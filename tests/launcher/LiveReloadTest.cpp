@@ -106,19 +106,21 @@ TEST(LauncherLiveReload, TheLanguageTheFocusAndThePointerStay) {
     EXPECT_EQ(focusIndex(menuOf("HUN")), -1);
 }
 
-// Input of the first frame reaches the top menu before the language message
-// hides it; the menu shown never had that focus, and after a reload still
-// has none.
+// Input of the first frame reaches the menu on screen (the language is
+// applied before it): the pointer resting on the second entry focuses it
+// there, and after a reload it is focused again, in that menu alone.
 TEST(LauncherLiveReload, OnlyWhatTheMenuOnScreenShowedComesBack) {
     LauncherTree tree("reload_shown");
     TGLAUNCHER_MainLoop loop;
     tgtest::postMouse(SDL_MOUSEMOTION, 480, 270);
     frame(loop);
     frame(loop);
-    ASSERT_EQ(focusIndex(menuOf("HUN")), -1);
+    ASSERT_EQ(focusIndex(menuOf("HUN")), 1);
+    ASSERT_EQ(focusIndex(menuOf("ENG")), -1);
     loop.reloadData();
     frame(loop);
-    EXPECT_EQ(focusIndex(menuOf("HUN")), -1);
+    EXPECT_EQ(focusIndex(menuOf("HUN")), 1);
+    EXPECT_EQ(focusIndex(menuOf("ENG")), -1);
 }
 
 TEST(LauncherLiveReload, AReloadShowsWhatAFreshStartShows) {

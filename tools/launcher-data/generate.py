@@ -213,6 +213,41 @@ def language_buttons():
         save(sheet, name + ".png")
 
 
+# The dialog frame: corners of DIALOG_CORNER pixels around a one-pixel
+# middle row and column, which the dialog builder stretches.
+DIALOG_CORNER = 16
+DIALOG_BUTTON_W, DIALOG_BUTTON_H = 150, 40
+
+
+def dialog_frame():
+    """The frame's pieces, and beside them one pixel of the shade laid over
+    the menu while the dialog is open."""
+    c = DIALOG_CORNER
+    side = 2 * c + 1
+    big = 4  # drawn large and scaled down, so the rounded rim is smooth
+    frame = Image.new("RGBA", (side * big, side * big), (0, 0, 0, 0))
+    d = ImageDraw.Draw(frame)
+    d.rounded_rectangle((0, 0, side * big - 1, side * big - 1), 12 * big, fill=(18, 20, 46, 255),
+                        outline=(255, 208, 110, 255), width=2 * big)
+    img = Image.new("RGBA", (side + 1, side), (0, 0, 0, 0))
+    img.paste(frame.resize((side, side), Image.LANCZOS), (0, 0))
+    img.putpixel((side, 0), (4, 5, 14, 150))
+    save(img, "dialog_frame.png")
+
+
+def dialog_button():
+    looks = [
+        button_look(DIALOG_BUTTON_W, DIALOG_BUTTON_H, (52, 64, 118), (30, 36, 74), (120, 134, 200, 255), 2),
+        button_look(DIALOG_BUTTON_W, DIALOG_BUTTON_H, (86, 104, 182), (48, 58, 120), (255, 208, 110, 255), 2,
+                    glow=(255, 190, 90, 200)),
+        button_look(DIALOG_BUTTON_W, DIALOG_BUTTON_H, (26, 30, 64), (44, 52, 100), (255, 208, 110, 255), 3, shift=2),
+    ]
+    sheet = Image.new("RGBA", (DIALOG_BUTTON_W, DIALOG_BUTTON_H * 3), (0, 0, 0, 0))
+    for i, look in enumerate(looks):
+        sheet.alpha_composite(look, (0, DIALOG_BUTTON_H * i))
+    save(sheet, "dialog_button.png")
+
+
 def icon_image(size):
     """The program's icon at one size: the title's gold T on the menu's night
     sky. Drawn for each size, not scaled from one picture, so that the
@@ -344,6 +379,8 @@ def main():
     titles()
     buttons()
     language_buttons()
+    dialog_frame()
+    dialog_button()
     icons()
     click_sound()
 

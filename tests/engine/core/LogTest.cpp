@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -163,21 +164,38 @@ TEST(InitLog, FileOutputOnlyForTheSwitchValueOne) {
     }
 }
 
-TEST(InitLog, PreparesTheFolderAndReportsTheFileButWritesNothing) {
+// The folder itself is made only when file output is on (a run without it
+// leaves no empty folder: checked on the real program, in a folder of its
+// own, by the end-to-end tests).
+TEST(InitLog, ReportsThePlannedFileButWritesNothing) {
     ScopedEnv env("TG_LOG_TO_FILE", nullptr);  // the caller's setting must not matter
     SdlLogSpy spy;
     initLog();
-    initLog();  // twice: the existing folder is fine
-    ASSERT_GE(spy.messages.size(), 4u);
+    ASSERT_GE(spy.messages.size(), 2u);
     EXPECT_EQ(spy.messages[0].rfind("Application Version: ", 0), 0u);
     EXPECT_EQ(spy.messages[1], "Log file's place: " + logFilePath);
     EXPECT_EQ(logToFile, 0);
     const std::string base = platform::basePath();
     EXPECT_EQ(logFilePath.rfind(base + "/logs/log_zne_", 0), 0u) << logFilePath;
     EXPECT_TRUE(std::regex_search(logFilePath, std::regex(R"(log_zne_\d{4}_\d{2}_\d{2}_\d{6}\.log$)")));
-    EXPECT_TRUE(std::filesystem::is_directory(base + "logs"));
     logMessage(LOG_ERROR, "f", "not in the file");
     EXPECT_FALSE(std::filesystem::exists(logFilePath));
+}
+
+TEST(LogFile, SwitchingItOnMakesTheMissingFolder) {
+    const std::string saved = logFilePath;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tg_log_folder_test_" + std::to_string(::getpid())) / "logs";
+    std::filesystem::remove_all(folder.parent_path());
+    std::filesystem::create_directories(folder.parent_path());
+    logFilePath = (folder / "run.log").string();
+    enableLogFile(1);
+    enableLogFile(1);  // twice: the existing folder is fine
+    logMessage(LOG_TRACE, "A::b", "written");
+    enableLogFile(0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "run.log"));
+    std::filesystem::remove_all(folder.parent_path());
+    logFilePath = saved;
 }
 
 TEST(LogFile, SwitchAppendsTimestampedRecords) {

@@ -14,9 +14,11 @@
 
 namespace {
 std::vector<std::string> started;
-bool recordStart(const std::string& commandLine) {
+platform::StartResult recordStart(const std::string& commandLine) {
     started.push_back(commandLine);
-    return true;
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
 }
 // Paths naming "missing" do not exist, ".exe" files are executable, the
 // rest are ordinary files.
@@ -29,8 +31,8 @@ platform::PathKind probeByName(const std::string& path) {
 TEST(Platform, StartHiddenHandsOverTheExactCommandLine) {
     started.clear();
     auto previous = platform::setProcessStarter(&recordStart);
-    EXPECT_TRUE(platform::startHidden("cmd /c start HUN\\game1.exe"));
-    EXPECT_TRUE(platform::startHidden("cmd /c start readme_hu.txt"));
+    EXPECT_TRUE(platform::startHidden("cmd /c start HUN\\game1.exe").started());
+    EXPECT_TRUE(platform::startHidden("cmd /c start readme_hu.txt").started());
     platform::setProcessStarter(previous);
     EXPECT_EQ(started, std::vector<std::string>({"cmd /c start HUN\\game1.exe", "cmd /c start readme_hu.txt"}));
 }
@@ -73,9 +75,33 @@ TEST(Platform, PosixTranslationOfStart) {
 #ifndef _WIN32
 TEST(Platform, AGameThatIsNotThereIsNotStarted) {
     tgtest::LogCapture log;
-    EXPECT_FALSE(platform::startHidden("cmd /c start tg_no_such_folder/TavikGame.EXE"));
+    const platform::StartResult result = platform::startHidden("cmd /c start tg_no_such_folder\\TavikGame.EXE");
+    EXPECT_EQ(result.outcome, platform::StartResult::Outcome::NOT_FOUND);
+    EXPECT_EQ(result.target, "tg_no_such_folder/TavikGame.EXE");
     EXPECT_TRUE(log.contains("!E! platform::posixArgvFor: Nothing to start, file not found: tg_no_such_folder/TavikGame.EXE"))
         << log.dump();
+}
+
+// A text to show needs the desktop's opener; without one the start says so
+// instead of failing unseen.
+TEST(Platform, WithoutTheDesktopsOpenerAFileIsNotOpened) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "tg_platform_opener_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "readme.txt") << "text\n";
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    ::setenv("PATH", dir.c_str(), 1);  // a folder without xdg-open
+    tgtest::LogCapture log;
+    const platform::StartResult result = platform::startHidden("cmd /c start notepad " + (dir / "readme.txt").string());
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(result.outcome, platform::StartResult::Outcome::NO_OPENER);
+    EXPECT_EQ(result.target, (dir / "readme.txt").string());
+    EXPECT_TRUE(log.contains("!E! platform::startHidden: Couldn't open " + (dir / "readme.txt").string() +
+                             ": the desktop's opener (xdg-open) is missing"))
+        << log.dump();
+    fs::remove_all(dir);
 }
 #endif
 
@@ -99,7 +125,7 @@ TEST(Platform, StartsADetachedProgramAndGoesOn) {
             << marker.string() << ".tmp'; fi\nmv '" << marker.string() << ".tmp' '" << marker.string() << "'\n";
     }
     fs::permissions(script, fs::perms::owner_all);
-    EXPECT_TRUE(platform::startHidden("cmd /c start " + script.string()));
+    EXPECT_TRUE(platform::startHidden("cmd /c start " + script.string()).started());
     std::ofstream(go) << "go\n";
     for (int i = 0; i < 1000 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(marker));
@@ -107,7 +133,9 @@ TEST(Platform, StartsADetachedProgramAndGoesOn) {
     std::string word;
     in >> word;
     EXPECT_EQ(word, "go");
-    EXPECT_FALSE(platform::startHidden("tg-no-such-program-here --flag"));
+    const platform::StartResult refused = platform::startHidden("tg-no-such-program-here --flag");
+    EXPECT_EQ(refused.outcome, platform::StartResult::Outcome::FAILED);
+    EXPECT_EQ(refused.target, "tg-no-such-program-here");
     fs::remove_all(dir);
 }
 #endif

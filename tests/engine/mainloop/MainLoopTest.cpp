@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/core/MainConfig.h"
 #include "engine/mainloop/MainLoop.h"
 #include "engine/mainloop/DisplayScale.h"
+#include "engine/mainloop/ScreenMode.h"
 #include "engine/mainloop/WindowEventTrace.h"
 #include "engine/media/RenderScale.h"
 #include "engine/events/EventManager.h"
@@ -171,9 +173,10 @@ TEST(MainLoop, AStretchedImageMapsEachAxisByItsOwnRatio) {
     EXPECT_EQ(at.y, 17);
 }
 
-// A full screen opens in the configured mode: the display scale that sizes
-// a window does not apply to it.
-TEST(MainLoop, AFullScreenOpensInTheConfiguredModeAtAnyScale) {
+// A full screen opens at the desktop's size (the desktop's own full screen,
+// no mode change): the display scale that sizes a window does not apply
+// to it.
+TEST(MainLoop, AFullScreenOpensAtTheDesktopsSizeAtAnyScale) {
     std::string config = kNoLetterbox;
     config.replace(config.find("Fullscreen = no"), 15, "Fullscreen = yes");
     InResourceTree tree(config);
@@ -181,11 +184,14 @@ TEST(MainLoop, AFullScreenOpensInTheConfiguredModeAtAnyScale) {
     {
         TestLoop loop;
         ASSERT_EQ(loop.init(), MAINLOOP_OK);
-        EXPECT_NE(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+        EXPECT_EQ(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        EXPECT_TRUE(loop.isFullscreen());
+        SDL_DisplayMode desktop{};
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(loop.window()), &desktop), 0);
         int w = 0, h = 0;
         SDL_GetWindowSize(loop.window(), &w, &h);
-        EXPECT_EQ(w, 640);
-        EXPECT_EQ(h, 480);
+        EXPECT_EQ(w, desktop.w);
+        EXPECT_EQ(h, desktop.h);
     }
     ::unsetenv("TG_DISPLAY_SCALE");
     RenderScale::setOutputScale(1.0f);
@@ -322,8 +328,10 @@ TEST(DisplayScale, TheSmallerSideDecidesTheMeasuredScale) {
 }
 
 // At 150 % the window opens 1.5 times its configured size and the screen
-// texture has the window's pixels, while the configuration, the logical
-// size and the positions clicks arrive at stay logical.
+// texture has the window's pixels (a window of more pixels than its
+// logical size, 640 x 480 configured for a logical 320 x 240, has three
+// per logical pixel), while the configuration, the logical size and the
+// positions clicks arrive at stay logical.
 TEST(DisplayScale, AtOneAndAHalfTheWindowAndScreenTextureGrowButPositionsStayLogical) {
     for (const char* config : {"", kNoLetterbox}) {
         SCOPED_TRACE(*config ? "stretched" : "letterbox");
@@ -333,16 +341,20 @@ TEST(DisplayScale, AtOneAndAHalfTheWindowAndScreenTextureGrowButPositionsStayLog
             TestLoop loop;
             ASSERT_EQ(loop.init(), MAINLOOP_OK);
             const MainConfig& c = *MainConfig::getInstance();
-            EXPECT_EQ(RenderScale::outputScale(), 1.5f);
             int w = 0, h = 0;
             SDL_GetWindowSize(loop.window(), &w, &h);
             const int configuredW = 640, configuredH = 480;  // both configurations
             EXPECT_EQ(w, configuredW * 3 / 2);
             EXPECT_EQ(h, configuredH * 3 / 2);
+            // The display's scale, or more where the window has more pixels
+            // per logical pixel than that.
+            const float scale =
+                std::max(1.5f, ScreenMode::fittedScale(w, h, c.logicalSize.width, c.logicalSize.height, c.letterbox != 0));
+            EXPECT_EQ(RenderScale::outputScale(), scale);
             int tw = 0, th = 0;
             SDL_QueryTexture(loop.screenTexture(), nullptr, nullptr, &tw, &th);
-            EXPECT_EQ(tw, c.logicalSize.width * 3 / 2);
-            EXPECT_EQ(th, c.logicalSize.height * 3 / 2);
+            EXPECT_EQ(tw, std::lround(c.logicalSize.width * scale));
+            EXPECT_EQ(th, std::lround(c.logicalSize.height * scale));
             EXPECT_EQ(loop.logicalWidth(), c.logicalSize.width);
             // The window's middle is the logical middle, however it is mapped.
             const SDL_Point middle = clickArrivesAt(loop, w / 2, h / 2);
@@ -351,7 +363,7 @@ TEST(DisplayScale, AtOneAndAHalfTheWindowAndScreenTextureGrowButPositionsStayLog
             loop.drawFrame();
         }
         ::unsetenv("TG_DISPLAY_SCALE");
-        EXPECT_EQ(RenderScale::outputScale(), 1.5f);  // kept until the next start-up measures again
+        EXPECT_GE(RenderScale::outputScale(), 1.5f);  // kept until the next start-up measures again
         RenderScale::setOutputScale(1.0f);
     }
 }

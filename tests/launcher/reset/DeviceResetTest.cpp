@@ -34,7 +34,11 @@
 
 namespace {
 
-bool ignoreStart(const std::string&) { return true; }
+platform::StartResult ignoreStart(const std::string&) {
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
+}
 
 // The composed frame: the screen texture, or the window's back buffer where
 // the frame is composed straight in the window (which keeps it).

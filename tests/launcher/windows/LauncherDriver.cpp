@@ -23,6 +23,11 @@
 //                                   stretched smoothly to that size is not
 //   driver click X Y                pointer to a client position, left
 //                                   button down and up there
+//   driver move X Y                 the pointer to a client position, as a
+//                                   user moves it (no click)
+//   driver key NAME                 a key pressed and let go as input, to
+//                                   the window in front: escape, return,
+//                                   f11 or alt+return
 //   driver sleep MS
 //   driver file PATH SECONDS        PATH appears within SECONDS
 //   driver contains PATH TEXT       PATH holds TEXT
@@ -306,7 +311,8 @@ void becomeDpiAware() {
 }
 
 bool known(const std::string& step) {
-    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "samefrom", "click", "sleep", "file",
+    for (const char* name : {"start", "shot", "load", "pixel", "centre", "same", "differ", "samefrom", "click", "move", "key",
+                             "sleep", "file",
                              "contains", "touch", "close", "endsession", "exits", "size", "sharp", "save", "after-save"})
         if (step == name) return true;
     return false;
@@ -491,6 +497,45 @@ int main(int argc, char** argv) {
             sent = sent && SendInput(1, &input, sizeof input) == 1;
             check(sent, "click at " + std::to_string(x) + "," + std::to_string(y) + " (screen " +
                             std::to_string(point.x) + "," + std::to_string(point.y) + ")");
+        } else if (step == "move" && need(2)) {
+            POINT point{std::atoi(args[i].c_str()), std::atoi(args[i + 1].c_str())};
+            i += 2;
+            // A relative step after the jump: the program sees the pointer
+            // move there as a user's would.
+            bool sent = window && ClientToScreen(window, &point) && SetCursorPos(point.x - 1, point.y);
+            Sleep(100);
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = 1;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE;
+            sent = sent && SendInput(1, &input, sizeof input) == 1;
+            Sleep(100);
+            check(sent, "pointer moved to " + std::to_string(point.x) + "," + std::to_string(point.y) + " (screen)");
+        } else if (step == "key" && need(1)) {
+            const std::string name = args[i++];
+            const bool alt = name.rfind("alt+", 0) == 0;
+            const std::string key = alt ? name.substr(4) : name;
+            const WORD vk = key == "escape" ? VK_ESCAPE : key == "return" ? VK_RETURN : key == "f11" ? VK_F11 : 0;
+            std::vector<INPUT> inputs;
+            auto press = [&inputs](WORD code, bool up) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wVk = code;
+                input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(code, 0));
+                input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+                inputs.push_back(input);
+            };
+            if (alt) press(VK_MENU, false);
+            press(vk, false);
+            press(vk, true);
+            if (alt) press(VK_MENU, true);
+            if (window) SetForegroundWindow(window);
+            bool sent = vk != 0;
+            for (INPUT& input : inputs) {
+                sent = sent && SendInput(1, &input, sizeof input) == 1;
+                Sleep(60);
+            }
+            check(sent, "key " + name);
         } else if (step == "sleep" && need(1)) {
             Sleep(static_cast<DWORD>(std::atoi(args[i++].c_str())));
         } else if (step == "file" && need(2)) {

@@ -130,9 +130,11 @@ void sleeping() {
 }
 
 std::vector<std::string> started;
-bool recordStart(const std::string& commandLine) {
+platform::StartResult recordStart(const std::string& commandLine) {
     started.push_back(commandLine);
-    return true;
+    platform::StartResult result;
+    result.outcome = platform::StartResult::Outcome::STARTED;
+    return result;
 }
 
 void starting() {
@@ -140,10 +142,18 @@ void starting() {
               std::vector<std::string>{"cmd /c start TavikGame/TavikGame.EXE"},
           "a command line is handed on unchanged (no POSIX translation)");
     const platform::ProcessStarter previous = platform::setProcessStarter(&recordStart);
-    const bool handed = platform::startHidden("cmd /c start notepad readme.txt");
+    const bool handed = platform::startHidden("cmd /c start notepad readme.txt").started();
     platform::setProcessStarter(previous);
     check(handed && started == std::vector<std::string>{"cmd /c start notepad readme.txt"},
           "startHidden hands the exact command line to the starter");
+    // The real start: a target that is not there is not handed to the
+    // command interpreter (which would tell nobody), and it says so.
+    const platform::StartResult game = platform::startHidden("cmd /c start tg_no_such_folder\\TavikGame.EXE");
+    check(game.outcome == platform::StartResult::Outcome::NOT_FOUND && game.target == "tg_no_such_folder/TavikGame.EXE",
+          "a missing game is not started, and its path is told (" + game.target + ")");
+    const platform::StartResult text = platform::startHidden("cmd /c start notepad tg_no_such_readme.txt");
+    check(text.outcome == platform::StartResult::Outcome::NOT_FOUND && text.target == "tg_no_such_readme.txt",
+          "a missing readme is not opened, and its name is told (" + text.target + ")");
 }
 
 }  // namespace
