@@ -12,7 +12,9 @@
 #include "engine/data/TextHelpers.h"
 #include "engine/media/FontManager.h"
 #include "engine/media/SpriteManager.h"
+#include "engine/events/SceneMsg.h"
 #include "engine/objects/ButtonObject.h"
+#include "engine/objects/MenuButton.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/scenes/ActManager.h"
 #include "engine/scenes/ObjectScene.h"
@@ -288,6 +290,50 @@ void checkSceneLanguages(const IniKeyUsage& usage, std::vector<Told>& told) {
     }
 }
 
+// A button's message that no scene takes: the button draws, takes the
+// focus and looks clicked, and nothing happens. Told at the key that gives
+// the message (the placement's, else the object definition's).
+void checkButtonMessages(const IniKeyUsage& usage, const std::vector<ObjectScene*>& scenes, std::vector<Told>& told) {
+    ActManager* acts = ActManager::getInstance();
+    if (!acts) return;
+    const auto writtenIn = [&usage](const DataPlace& place) {
+        const auto file = usage.files.find(place.file);
+        if (file == usage.files.end()) return false;
+        const auto section = file->second.document.find(place.section);
+        return section != file->second.document.end() && section->second.count("sceneMessageData") != 0;
+    };
+    std::set<std::pair<std::string, std::string>> done;
+    for (ObjectScene* scene : scenes) {
+        for (ObjectBase* object : *scene->objects) {
+            auto* button = dynamic_cast<MenuButton*>(object);
+            if (!button || !button->sceneMessage) continue;
+            bool taken = false;
+            for (const auto& other : acts->sceneList())
+                if (other && other->takesSceneMessage(*button->sceneMessage)) taken = true;
+            if (taken) continue;
+            const DataPlace* at = nullptr;
+            if (object->placedAt && writtenIn(*object->placedAt))
+                at = object->placedAt.get();
+            else if (object->origin && writtenIn(*object->origin))
+                at = object->origin.get();
+            if (!at || !done.insert({at->file, at->section}).second) continue;
+            const auto* text = dynamic_cast<const SceneMsgSendString*>(button->sceneMessage.get());
+            const std::string what = text ? formatString("the message %s for menu %d", text->text.c_str(), text->number)
+                                          : std::string("its message");
+            // A warning like the other measures of what the player meets: the
+            // data takes effect as written, and is surely not meant.
+            tell(told, at->withKey("sceneMessageData"), ProblemSeverity::Warning,
+                 "no scene takes " + what + " (a menu takes MENU5, its entries' commands and SWITCH_TO_<code>)"
+                 "; a click on the button does nothing",
+                 text ? text->text : std::string());
+            // What the message is for follows from the key and from the
+            // scene's own settings (a menu's language and number): when
+            // either went wrong, that is the mistake, told already.
+            if (object->placedAt) told.back().measuredAgainst = DataPlace{object->placedAt->file, "Config", ""};
+        }
+    }
+}
+
 }  // namespace
 
 void checkLoadedData(const IniKeyUsage& usage, std::vector<Told>& told) {
@@ -298,4 +344,5 @@ void checkLoadedData(const IniKeyUsage& usage, std::vector<Told>& told) {
     checkLabelGlyphs(usage, told);
     checkPlacementsOnScreen(scenes, told);
     checkHitboxesAgainstSprites(usage, told);
+    checkButtonMessages(usage, scenes, told);
 }

@@ -239,26 +239,39 @@ void LauncherScene::tellFailedStart(const platform::StartResult& result) const {
         tellStartFailureInAMessageBox(result, language);
 }
 
-int LauncherScene::handleSceneMessage(SceneMsg& message) {
-    if (message.id.id == SCENE_MSG_CLOSE_SCENE.id) {
-        if (auto* close = dynamic_cast<SceneMsgCloseScene*>(&message))
-            if (ActManager* acts = ActManager::getInstance()) acts->removeScene(close->sceneId);
-        return 1;
-    }
+LauncherScene::Reply LauncherScene::replyTo(const SceneMsg& message) const {
+    if (message.id.id == SCENE_MSG_CLOSE_SCENE.id)
+        return dynamic_cast<const SceneMsgCloseScene*>(&message) ? Reply::CloseScene : Reply::None;
     const SceneMsgSendString* text = asSendString(message);
-    if (!text) return 0;
+    if (!text) return Reply::None;
     if (text->number == menuNumber) {
-        if (text->text == kQuitCommand) {
+        if (text->text == kQuitCommand) return Reply::Quit;
+        if (programs.count(text->text) != 0) return Reply::StartProgram;
+    }
+    return languageOfSwitchCommand(text->text).empty() ? Reply::None : Reply::SwitchLanguage;
+}
+
+bool LauncherScene::takesSceneMessage(const SceneMsg& message) const { return replyTo(message) != Reply::None; }
+
+int LauncherScene::handleSceneMessage(SceneMsg& message) {
+    switch (replyTo(message)) {
+        case Reply::None:
+            return 0;
+        case Reply::CloseScene:
+            if (ActManager* acts = ActManager::getInstance())
+                acts->removeScene(static_cast<SceneMsgCloseScene&>(message).sceneId);
+            return 1;
+        case Reply::Quit:
             quit();
             return 1;
-        }
-        if (programs.count(text->text) != 0) {
-            startProgram(text->text);
+        case Reply::StartProgram:
+            startProgram(static_cast<SceneMsgSendString&>(message).text);
             return 1;
-        }
+        case Reply::SwitchLanguage:
+            break;
     }
+    const SceneMsgSendString* text = asSendString(message);
     const std::string newLanguage = languageOfSwitchCommand(text->text);
-    if (newLanguage.empty()) return 0;
     if (!switchAllowed(newLanguage)) {
         // The menu on screen speaks for all the scenes.
         if (props.isSet(SCENE_ENABLED))
@@ -358,11 +371,14 @@ ReturnCode BackgroundScene::load(const std::string& fileName) {
     return loadWithLanguage(*this, loader, fileName, language);
 }
 
-int BackgroundScene::handleSceneMessage(SceneMsg& message) {
+bool BackgroundScene::takesSceneMessage(const SceneMsg& message) const {
     const SceneMsgSendString* text = asSendString(message);
-    if (!text) return 0;
-    const std::string newLanguage = languageOfSwitchCommand(text->text);
-    if (newLanguage.empty()) return 0;
+    return text && !languageOfSwitchCommand(text->text).empty();
+}
+
+int BackgroundScene::handleSceneMessage(SceneMsg& message) {
+    if (!takesSceneMessage(message)) return 0;
+    const std::string newLanguage = languageOfSwitchCommand(static_cast<const SceneMsgSendString&>(message).text);
     if (switchAllowed(newLanguage)) showIf(*this, language == newLanguage);
     return 1;
 }

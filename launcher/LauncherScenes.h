@@ -36,6 +36,7 @@ public:
     // in place of the built-in one.
     ReturnCode load(const std::string& fileName) override;
     int handleSceneMessage(SceneMsg& message) override;
+    bool takesSceneMessage(const SceneMsg& message) const override;
     int handleEvent(const SDL_Event& event) override;
     int handleMenuAction(MenuAction action, const SDL_Event& event) override;
     // The quit entry ("MENU5" of this menu), else what a window scene uses.
@@ -75,6 +76,10 @@ public:
     static void resume(const ShownState& state);
 
 private:
+    // What handleSceneMessage does with a message: one rule for doing it
+    // and for telling whether it would.
+    enum class Reply { None, CloseScene, Quit, StartProgram, SwitchLanguage };
+    Reply replyTo(const SceneMsg& message) const;
     void startProgram(const std::string& command);
     // Shows the failure dialog of the menu's language over the menu, or a
     // message box where there is none.
@@ -104,6 +109,7 @@ public:
     ~BackgroundScene() override;
     ReturnCode load(const std::string& fileName) override;
     int handleSceneMessage(SceneMsg& message) override;
+    bool takesSceneMessage(const SceneMsg& message) const override;
 
     std::string language;
 };

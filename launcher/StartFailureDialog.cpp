@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/data/INIReader.h"
 #include "engine/events/SceneMsg.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
@@ -77,9 +78,19 @@ ReturnCode StartFailureDialog::load(const std::string& fileName) {
     // Every key is read, so that a data check sees them all whatever failed.
     reader->getString("language", language, 1);
     for (int i = 0; i < 3; ++i) reader->getString(kPatternKeys[i], patterns_[i], 1);
-    reader->getString("textFont", fontName_, 1);
+    // Each mistake is told right after its key is read, so that it stands
+    // at that key.
+    if (reader->getString("textFont", fontName_, 1) == rc::OK) {
+        const FontManager* fonts = FontManager::getInstance();
+        if (fonts && !fonts->fonts.count(fontName_))
+            logMessage(LOG_ERROR, "StartFailureDialog::load", "Couldn't find font named: %s; the dialog shows no text",
+                       fontName_.c_str());
+    }
     reader->getVectorReal("textPosition", textPosition_[0], textPosition_[1], 1);
-    reader->getInt("textWidth", textWidth_, 0);
+    if (reader->getInt("textWidth", textWidth_, 0) == rc::OK && textWidth_ < 0) {
+        logMessage(LOG_ERROR, "StartFailureDialog::load", "Text width below 0: %d; the text is not wrapped", textWidth_);
+        textWidth_ = 0;
+    }
     return result;
 }
 
@@ -115,12 +126,17 @@ void StartFailureDialog::hide() {
     menuFocus.clear();
 }
 
+// Its own close hides it; another scene's close goes on to that scene (a
+// dialog of another language must not take it as its own).
+bool StartFailureDialog::takesSceneMessage(const SceneMsg& message) const {
+    if (message.id.id != SCENE_MSG_CLOSE_SCENE.id) return WindowScene::takesSceneMessage(message);
+    const auto* close = dynamic_cast<const SceneMsgCloseScene*>(&message);
+    return close && close->sceneId == sceneId;
+}
+
 int StartFailureDialog::handleSceneMessage(SceneMsg& message) {
     if (message.id.id != SCENE_MSG_CLOSE_SCENE.id) return WindowScene::handleSceneMessage(message);
-    // Its own close hides it; another scene's close goes on to that scene
-    // (a dialog of another language must not take it as its own).
-    const auto* close = dynamic_cast<const SceneMsgCloseScene*>(&message);
-    if (!close || close->sceneId != sceneId) return 0;
+    if (!takesSceneMessage(message)) return 0;
     hide();
     return 1;
 }

@@ -27,6 +27,7 @@ public:
     // Its own close (the close button's message) hides it; a close of
     // another scene is left to that scene.
     int handleSceneMessage(SceneMsg& message) override;
+    bool takesSceneMessage(const SceneMsg& message) const override;
     // Return and the controller's A close it also when the pointer took
     // the focus away.
     int handleMenuAction(MenuAction action, const SDL_Event& event) override;

@@ -9,6 +9,8 @@ Scene::Scene() : type(static_cast<int8_t>(SceneTypeEnum::NOT_SET)) {}
 Scene::~Scene() = default;
 
 int Scene::handleSceneMessage(SceneMsg&) { return 0; }
+
+bool Scene::takesSceneMessage(const SceneMsg&) const { return false; }
 int Scene::handleEvent(const SDL_Event&) { return 0; }
 int Scene::handleMenuAction(MenuAction, const SDL_Event&) { return 0; }
 void Scene::onObjectCollision(const CollisionRecord&) {}

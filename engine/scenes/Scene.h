@@ -30,6 +30,10 @@ public:
 
     // 1 when the message was handled.
     virtual int handleSceneMessage(SceneMsg& message);
+    // Whether handleSceneMessage would act on the message, asked without
+    // acting (the data check asks it of every button's message: one that no
+    // scene takes makes a button that does nothing).
+    virtual bool takesSceneMessage(const SceneMsg& message) const;
     // 1 when the event was consumed.
     virtual int handleEvent(const SDL_Event& event);
     // A key, controller button or stick push that means `action` to a menu;

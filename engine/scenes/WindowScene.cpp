@@ -9,10 +9,13 @@
 #include "engine/objects/MenuButton.h"
 #include "engine/scenes/ActManager.h"
 
+bool WindowScene::takesSceneMessage(const SceneMsg& message) const {
+    return message.id.id == SCENE_MSG_CLOSE_SCENE.id && dynamic_cast<const SceneMsgCloseScene*>(&message) != nullptr;
+}
+
 int WindowScene::handleSceneMessage(SceneMsg& message) {
-    if (message.id.id != SCENE_MSG_CLOSE_SCENE.id) return 0;
-    const auto* close = dynamic_cast<const SceneMsgCloseScene*>(&message);
-    if (!close) return 0;
+    if (!WindowScene::takesSceneMessage(message)) return 0;
+    const auto* close = static_cast<const SceneMsgCloseScene*>(&message);
     // An id no act holds is logged by the act manager; still handled.
     if (ActManager* acts = ActManager::getInstance()) acts->removeScene(close->sceneId);
     return 1;

@@ -19,6 +19,7 @@ public:
     // Close-scene messages: the named scene (this one or another) is
     // removed and the message counts as handled. Others: 0.
     int handleSceneMessage(SceneMsg& message) override;
+    bool takesSceneMessage(const SceneMsg& message) const override;
     // The first listed enabled, clickable object under the pointer takes
     // the event (a release clicks it; a press is only consumed). Without
     // one, only catchAllInput consumes it. A disabled scene takes nothing.

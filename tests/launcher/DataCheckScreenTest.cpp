@@ -87,6 +87,17 @@ TEST(DataCheckScreen, WhatThePlayerWouldSeeIsToldOnce) {
          {{hitboxes, "topLeft = 6, 6\nbottomRight = 374, 48", "topLeft = 374, 48\nbottomRight = 6, 6"}},
          R"(resources/launcher/buttons\.hitboxes:4:15: warning: \[menuButtonFace\] bottomRight: the hitbox is empty: its bottom )"
          R"(right \(6, 6\) is not right of and below its top left \(374, 48\); the pointer and collisions never meet it)"},
+        {"a button whose command no menu takes",
+         {{menu, "sceneMessageData = MENU1, 1", "sceneMessageData = MENU7, 1"}},
+         R"(resources/launcher/menu_eng\.scene:16:20: warning: \[game1\] sceneMessageData: no scene takes the message MENU7 )"
+         R"(for menu 1 \(a menu takes MENU5, its entries' commands and SWITCH_TO_<code>\); a click on the button does nothing)"},
+        {"a button for a menu number no menu has",
+         {{menu, "sceneMessageData = MENU1, 1", "sceneMessageData = MENU1, 4"}},
+         R"(resources/launcher/menu_eng\.scene:16:20: warning: \[game1\] sceneMessageData: no scene takes the message MENU1 )"
+         R"(for menu 4 .*)"},
+        {"a new command with a program of its own",
+         {{menu, "sceneMessageData = MENU1, 1", "sceneMessageData = MENU7, 1\nprogram = EngTavikGame/Other.EXE"}},
+         ""},
         {"a collision group that no object is in",
          {{objects, "[titleHun]\ntype = BasicObject\n", "[titleHun]\ntype = BasicObject\ncollidesWith = titleHun, balls\n"}},
          R"(resources/launcher/launcher\.objects:14:26: error: \[titleHun\] collidesWith: no colliding object is in group )"

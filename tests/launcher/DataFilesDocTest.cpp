@@ -1,5 +1,4 @@
-// The data file reference (docs/data-files.md, and the launcher's part in
-// docs/data-files-launcher.md) against the engine's own key registry, both
+// The data file reference (docs/data-files.md) against the engine's own key registry, both
 // ways, so that neither can drift from the other.
 #include <gtest/gtest.h>
 
@@ -44,10 +43,10 @@ void documentedKeysOf(const char* page, std::set<Key>& keys) {
 }
 
 // Every `key` of the tables that follow a "<!-- keys: KIND SECTION -->"
-// line, up to the table's end, in the reference and its launcher part.
+// line, up to the table's end.
 std::set<Key> documentedKeys() {
     std::set<Key> keys;
-    for (const char* page : {"/docs/data-files.md", "/docs/data-files-launcher.md"}) documentedKeysOf(page, keys);
+    documentedKeysOf("/docs/data-files.md", keys);
     return keys;
 }
 
