@@ -19,16 +19,15 @@ namespace {
 
 std::string cause(int error) { return std::strerror(error); }
 
+struct SplitPath {
+    std::string folder, name;
+};
+
 // "a/b/c" -> "a/b" and "c"; "c" -> "." and "c"; "/c" -> "/" and "c".
-void splitPath(const std::string& path, std::string& folder, std::string& name) {
+SplitPath splitPath(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-    } else {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
+    if (slash == std::string::npos) return {std::string(1, '.'), path};
+    return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -54,8 +53,13 @@ bool readLinkAt(int folderFd, const std::string& name, std::string& link) {
 std::atomic<unsigned> replacementCounter{0};
 
 std::string temporaryNameFor(const std::string& name) {
-    const std::string suffix =
-        "." + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(++replacementCounter) + ".tmp";
+    // Built piece by piece: "." + std::to_string(...) trips a false
+    // -Wrestrict in GCC 12's optimised builds.
+    std::string suffix = ".";
+    suffix += std::to_string(static_cast<long>(::getpid()));
+    suffix += '-';
+    suffix += std::to_string(++replacementCounter);
+    suffix += ".tmp";
     // It must fit where the target's own name fits.
     const size_t room = NAME_MAX > suffix.size() + 1 ? NAME_MAX - suffix.size() : 1;
     return name.substr(0, room) + suffix;
@@ -80,8 +84,7 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 bool FileReplacement::begin(const std::string& path, std::string& error) {
     abandon();
-    std::string folder, name;
-    splitPath(path, folder, name);
+    auto [folder, name] = splitPath(path);
     if (name.empty() || name == "." || name == "..") {
         error = cause(EISDIR);
         return false;
@@ -111,8 +114,7 @@ bool FileReplacement::begin(const std::string& path, std::string& error) {
         std::string link;
         if (links >= 40) return fail(cause(ELOOP));
         if (!readLinkAt(folderFd, name, link)) return fail(cause(errno));
-        std::string linkFolder, linkName;
-        splitPath(link, linkFolder, linkName);
+        const auto [linkFolder, linkName] = splitPath(link);
         if (linkName.empty()) return fail(cause(EISDIR));
         const int next = link.front() == '/' ? ::open(linkFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                              : ::openat(folderFd, linkFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
