@@ -179,11 +179,6 @@ StartResult startDetached(const std::string& commandLine) {
     return started;
 }
 
-ProcessStarter& starter() {
-    static ProcessStarter current = nullptr;
-    return current;
-}
-
 }  // namespace
 
 namespace {
@@ -227,35 +222,6 @@ std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe 
     return {"xdg-open", target};
 }
 
-ProcessStarter setProcessStarter(ProcessStarter s) {
-    ProcessStarter previous = starter();
-    starter() = s;
-    return previous;
-}
-
-StartResult startHidden(const std::string& commandLine) {
-    if (starter()) return starter()(commandLine);
-    return startDetached(commandLine);
-}
-
-namespace {
-MessageShower& shower() {
-    static MessageShower current = nullptr;
-    return current;
-}
-}  // namespace
-
-MessageShower setMessageShower(MessageShower s) {
-    MessageShower previous = shower();
-    shower() = s;
-    return previous;
-}
-
-bool showErrorMessage(const std::string& title, const std::string& text) {
-    if (shower()) return shower()(title, text);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
-    std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), text.c_str());
-    return false;
-}
+StartResult startOnThisSystem(const std::string& commandLine) { return startDetached(commandLine); }
 
 }  // namespace platform

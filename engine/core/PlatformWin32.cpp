@@ -84,21 +84,7 @@ void endRequestHandled() {
 
 std::vector<std::string> posixArgvFor(const std::string& commandLine, PathProbe, std::string*) { return {commandLine}; }
 
-namespace {
-ProcessStarter& starter() {
-    static ProcessStarter current = nullptr;
-    return current;
-}
-}  // namespace
-
-ProcessStarter setProcessStarter(ProcessStarter s) {
-    ProcessStarter previous = starter();
-    starter() = s;
-    return previous;
-}
-
-StartResult startHidden(const std::string& commandLine) {
-    if (starter()) return starter()(commandLine);
+StartResult startOnThisSystem(const std::string& commandLine) {
     StartResult result;
     const StartCommand command = parseStartCommand(commandLine);
     result.target = command.viaStart ? command.target : commandLine;
@@ -122,25 +108,6 @@ StartResult startHidden(const std::string& commandLine) {
     return result;
 }
 
-namespace {
-MessageShower& shower() {
-    static MessageShower current = nullptr;
-    return current;
-}
-}  // namespace
-
-MessageShower setMessageShower(MessageShower s) {
-    MessageShower previous = shower();
-    shower() = s;
-    return previous;
-}
-
-bool showErrorMessage(const std::string& title, const std::string& text) {
-    if (shower()) return shower()(title, text);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
-    std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), text.c_str());
-    return false;
-}
 
 namespace {
 

@@ -5,6 +5,8 @@
 // that they agree on what the target is and can tell when it is missing.
 #include <string>
 
+#include "engine/core/Platform.h"
+
 struct StartCommand {
     // The line is "cmd /c start ..." (any letter case).
     bool viaStart = false;
@@ -20,3 +22,10 @@ struct StartCommand {
 };
 
 StartCommand parseStartCommand(const std::string& commandLine);
+
+namespace platform {
+// Starts the command line for real, as this system does (PlatformPosix.cpp,
+// PlatformWin32.cpp); startHidden calls it unless a test put a starter in
+// its place.
+StartResult startOnThisSystem(const std::string& commandLine);
+}  // namespace platform
