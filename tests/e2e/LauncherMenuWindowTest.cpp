@@ -23,6 +23,7 @@
 
 #include "tests/e2e/LauncherFolder.h"
 #include "tests/e2e/PrivateDisplay.h"
+#include "tests/e2e/WindowTestTools.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,39 +36,9 @@ constexpr int kWidth = 960, kHeight = 540;
 // does not get there fails the test at once, saying what it waited for.
 constexpr auto kSettle = 10s;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a shell command; returns its standard output.
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    ::pclose(pipe);
-    return out;
-}
-
-struct Screenshot {
-    std::string rgb;  // kWidth x kHeight x 3
-    bool valid() const { return rgb.size() == static_cast<size_t>(kWidth * kHeight * 3); }
-    std::array<int, 3> at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]), static_cast<unsigned char>(rgb[i + 2])};
-    }
-    int brightIn(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const auto p = at(x, y);
-                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++n;
-            }
-        return n;
-    }
-};
+using e2e::shell;
+using Screenshot = e2e::WindowPicture;
+std::string readAll(const fs::path& p) { return e2e::fileText(p); }
 
 bool near(const std::array<int, 3>& p, int r, int g, int b) {
     return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
@@ -103,42 +74,9 @@ int focusShown(const Screenshot& s) {
     return found;
 }
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The window's pixels, read from the X server directly. A screenshot
-// program (import) grabs the server and may wait, holding it, for the window
-// to change visibility, which stalls the launcher's drawing meanwhile; a
-// plain image request does neither. Empty when the window is gone or not
-// kWidth x kHeight.
-Screenshot windowPixels(const std::string& windowId) {
-    Screenshot shot;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return shot;
-    XSetErrorHandler(ignoreXError);
-    const Window window = std::strtoul(windowId.c_str(), nullptr, 10);
-    if (XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap)) {
-        const auto channel = [](unsigned long pixel, unsigned long mask) {
-            if (!mask) return 0;
-            while (!(mask & 1)) {
-                mask >>= 1;
-                pixel >>= 1;
-            }
-            return static_cast<int>((pixel & mask) * 255 / mask);
-        };
-        shot.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-                shot.rgb[i] = static_cast<char>(channel(pixel, image->red_mask));
-                shot.rgb[i + 1] = static_cast<char>(channel(pixel, image->green_mask));
-                shot.rgb[i + 2] = static_cast<char>(channel(pixel, image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return shot;
-}
+// The window's pixels; invalid when the window is gone or not kWidth x
+// kHeight.
+Screenshot windowPixels(const std::string& windowId) { return e2e::windowPixels(windowId, kWidth, kHeight); }
 
 class LauncherWindow {
 public:

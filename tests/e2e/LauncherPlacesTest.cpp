@@ -24,27 +24,15 @@
 #include <X11/Xutil.h>
 
 #include "tests/e2e/PrivateDisplay.h"
+#include "tests/e2e/WindowTestTools.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
+std::string readAll(const fs::path& p) { return e2e::fileText(p); }
+std::string shell(const std::string& command) { return e2e::shellLine(command); }
 
 // Folders of this test alone below one root, removed however it ends.
 class Folders {

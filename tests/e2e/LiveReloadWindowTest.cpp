@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/e2e/WindowTestTools.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -39,20 +41,8 @@ constexpr auto kShowsWithin = 3s;
 constexpr auto kShowsWithin = 1s;
 #endif
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    ::pclose(pipe);
-    return out;
-}
+using e2e::shell;
+std::string readAll(const fs::path& p) { return e2e::fileText(p); }
 
 // An editor's save: the whole new text under a temporary name, which then
 // replaces the file.
@@ -69,55 +59,10 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-struct Picture {
-    std::string rgb;  // kWidth x kHeight x 3
-    bool valid() const { return rgb.size() == static_cast<size_t>(kWidth * kHeight * 3); }
-    std::array<int, 3> at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]), static_cast<unsigned char>(rgb[i + 2])};
-    }
-    // Pixels that differ from `other` in rows y0 <= y < y1.
-    int differences(const Picture& other, int y0 = 0, int y1 = kHeight) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (at(x, y) != other.at(x, y)) ++n;
-        return n;
-    }
-};
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+using Picture = e2e::WindowPicture;
 
 // The window's pixels, read from the X server directly (no grab).
-Picture windowPixels(const std::string& windowId) {
-    Picture shot;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return shot;
-    XSetErrorHandler(ignoreXError);
-    const Window window = std::strtoul(windowId.c_str(), nullptr, 10);
-    if (XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap)) {
-        const auto channel = [](unsigned long pixel, unsigned long mask) {
-            if (!mask) return 0;
-            while (!(mask & 1)) {
-                mask >>= 1;
-                pixel >>= 1;
-            }
-            return static_cast<int>((pixel & mask) * 255 / mask);
-        };
-        shot.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-                shot.rgb[i] = static_cast<char>(channel(pixel, image->red_mask));
-                shot.rgb[i + 1] = static_cast<char>(channel(pixel, image->green_mask));
-                shot.rgb[i + 2] = static_cast<char>(channel(pixel, image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return shot;
-}
+Picture windowPixels(const std::string& windowId) { return e2e::windowPixels(windowId, kWidth, kHeight); }
 
 class Launcher {
 public:
