@@ -12,16 +12,7 @@
 #include "tests/e2e/PrivateDisplay.h"
 #include "tests/launcher/ChangeTrackingSession.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TG_LEAK_CHECKED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TG_LEAK_CHECKED_BUILD 1
-#endif
-#endif
-#ifdef TG_LEAK_CHECKED_BUILD
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/GlDriverLeaks.h"
 
 // Last: X11's headers define names such as None.
 #include <SDL_syswm.h>
@@ -87,22 +78,15 @@ void expectTheSameWindow(const char* renderDriver) {
 }  // namespace
 
 TEST(ChangeTrackingOnScreen, OpenGL) {
-#ifdef TG_LEAK_CHECKED_BUILD
-    // The GL driver keeps allocations it never frees, through frames the
-    // leak checker cannot walk to tell them apart; the same session runs
-    // leak-checked with the software renderer.
-    const __lsan::ScopedDisabler driverAllocations;
-#endif
+    const tgtest::GlDriverLeaksIgnored driverAllocations;
     expectTheSameWindow("opengl");
 }
 
 // SDL's software renderer, whose window surface reaches the X server by
 // the rectangles presented.
 TEST(ChangeTrackingOnScreen, Software) {
-#ifdef TG_LEAK_CHECKED_BUILD
     // SDL shows the software renderer's window through a GL texture of its
     // own: the same driver allocations.
-    const __lsan::ScopedDisabler driverAllocations;
-#endif
+    const tgtest::GlDriverLeaksIgnored driverAllocations;
     expectTheSameWindow("software");
 }

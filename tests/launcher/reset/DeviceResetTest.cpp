@@ -21,16 +21,7 @@
 #include "tests/launcher/reset/LostTextures.h"
 #include "tests/support/PostMouse.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TG_LEAK_CHECKED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TG_LEAK_CHECKED_BUILD 1
-#endif
-#endif
-#ifdef TG_LEAK_CHECKED_BUILD
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/GlDriverLeaks.h"
 
 namespace {
 
@@ -148,12 +139,7 @@ TEST(DeviceReset, EveryTextureIsMadeAgainWithTheSoftwareRenderer) { expectTheSam
 TEST(DeviceReset, TheProblemPanelIsMadeAgainToo) { expectTheSameFrames("software", true); }
 
 TEST(DeviceReset, EveryTextureIsMadeAgainWithOpenGL) {
-#ifdef TG_LEAK_CHECKED_BUILD
-    // The GL driver keeps allocations it never frees, through frames the
-    // leak checker cannot walk to tell them apart; our own code runs the
-    // same sessions leak-checked with the software renderer.
-    const __lsan::ScopedDisabler driverAllocations;
-#endif
+    const tgtest::GlDriverLeaksIgnored driverAllocations;
     const e2e::PrivateDisplay xserver;
     ASSERT_TRUE(xserver.ok()) << xserver.error();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
