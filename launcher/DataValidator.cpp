@@ -390,6 +390,10 @@ DataCheckResult checkDataTree(const std::string& folder) {
     MenuButton::namedActs().clear();
     INIReader::setKeyUsage(&usage);
     FileLoaderBase::setListsGoOnAfterFailure(true);
+    // Without a window to wait for, the start-up leaves a worker no time to
+    // decode ahead: the pictures are decoded as they are loaded.
+    const bool prefetching = MainLoop::picturePrefetch();
+    MainLoop::setPicturePrefetch(false);
     {
         TGLAUNCHER_MainLoop loop;
         if (MainConfig* config = MainConfig::getInstance(); config && config->getStartingAct().empty() &&
@@ -408,6 +412,7 @@ DataCheckResult checkDataTree(const std::string& folder) {
         loop.updateLogic(16);
         checkLoadedData(usage, loaded);
     }
+    MainLoop::setPicturePrefetch(prefetching);
     setLogObserver(nullptr);
     INIReader::setKeyUsage(nullptr);
     FileLoaderBase::setListsGoOnAfterFailure(false);

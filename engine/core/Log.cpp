@@ -26,6 +26,7 @@ const char* const APPLICATION_VERSION = TG_BUILD_VERSION;
 namespace {
 
 std::atomic<bool> outputOn{true};
+thread_local int quietScopes = 0;
 
 LogObserver& observer() {
     static LogObserver instance;
@@ -146,7 +147,11 @@ std::atomic<uint64_t> errorLines{0};
 
 uint64_t errorLinesLogged() { return errorLines.load(std::memory_order_relaxed); }
 
+LogQuietScope::LogQuietScope() { ++quietScopes; }
+LogQuietScope::~LogQuietScope() { --quietScopes; }
+
 void logMessage(int level, const char* origin, const char* format, ...) {
+    if (quietScopes > 0) return;
     if (level == LOG_ERROR) errorLines.fetch_add(1, std::memory_order_relaxed);
     const bool writing = outputOn.load(std::memory_order_relaxed);
     if (!writing && !observer()) {

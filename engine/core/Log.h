@@ -40,6 +40,17 @@ uint64_t errorLinesLogged();
 // set, still hears every line.
 int enableLogOutput(int on);
 
+// While one lives, logMessage on its thread does nothing at all (not even
+// the observer hears it): for work done ahead on another thread whose
+// findings the main thread reports itself when it does the same work.
+class LogQuietScope {
+public:
+    LogQuietScope();
+    ~LogQuietScope();
+    LogQuietScope(const LogQuietScope&) = delete;
+    LogQuietScope& operator=(const LogQuietScope&) = delete;
+};
+
 // Hands a composed line to the observer and the log file as it is.
 void writeLog(int level, const std::string& line);
 

@@ -22,6 +22,7 @@
 #include "engine/loaders/ActFileLoader.h"
 #include "engine/loaders/FontsFileLoader.h"
 #include "engine/loaders/ObjectSceneFileLoader.h"
+#include "engine/loaders/StartupPictures.h"
 #include "engine/loaders/TiledSceneFileLoader.h"
 #include "engine/events/EventManager.h"
 #include "engine/media/AudioManager.h"
@@ -54,7 +55,12 @@ uint32_t windowFlagsForRenderer() {
     if (renderer.empty() && SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) renderer = info.name;
     return renderer.rfind("opengl", 0) == 0 || renderer == "software" ? SDL_WINDOW_OPENGL : 0;
 }
+
+bool prefetchPictures = true;
 }  // namespace
+
+void MainLoop::setPicturePrefetch(bool on) { prefetchPictures = on; }
+bool MainLoop::picturePrefetch() { return prefetchPictures; }
 
 MainLoop::MainLoop() = default;
 
@@ -72,6 +78,10 @@ int MainLoop::init() {
     MainConfig::setFileReader(&ConfigFileLoader::readInto);
     FontsFileLoader::installSystemFontHandler();
     MainConfig::createManager();
+    // SDL, the window and the renderer take a while, mostly waiting for
+    // the driver: the act's pictures are decoded meanwhile.
+    if (prefetchPictures && !config().getStartingAct().empty())
+        prefetch_.start([act = config().getStartingAct()] { return picturesOfAct(act); });
     SceneCollisionPropsProcessor::createManager();
     ObjectCollisionPropsProcessor::createManager();
     // Act and scene files are read by the loaders above the scene layer.
@@ -83,7 +93,10 @@ int MainLoop::init() {
     registerEngineSceneTypes();
 
     const int status = platformSetup();
-    if (status != MAINLOOP_OK) return status;
+    if (status != MAINLOOP_OK) {
+        prefetch_.finish();
+        return status;
+    }
 
     FontManager::getInstance()->setRenderer(renderer_);
     // Without an audio device the program still runs, silently: the rest of
@@ -221,6 +234,8 @@ void MainLoop::setRenderLogicalSize() {
 }
 
 void MainLoop::drawFrame() {
+    // The worker of the start-up is done before anything is shown.
+    if (prefetch_.running()) prefetch_.finish();
     // The first frame goes to the window first.
     if (!inputDevicesStarted_ && firstFrameDrawn_) startInputDevices();
     frame_.draw();
@@ -268,6 +283,8 @@ void MainLoop::loadStartingAct() {
         return;
     }
     loadAct(c->getStartingAct());
+    // Whatever it decoded that the act did not take is freed.
+    prefetch_.finish();
 }
 
 void MainLoop::loadAct(const std::string& actName) {
@@ -422,6 +439,7 @@ void MainLoop::updateLogic(uint32_t elapsed) {
 MainLoop::~MainLoop() {
     // Its thread may still be checking; it ends before anything else goes.
     liveReload_.reset();
+    prefetch_.finish();
     frame_.release();
     limiter_.reset();
 

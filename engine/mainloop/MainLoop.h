@@ -14,6 +14,7 @@
 #include "engine/events/znEvent.h"
 #include "engine/mainloop/FrameComposer.h"
 #include "engine/mainloop/LogicStepper.h"
+#include "engine/media/PicturePrefetch.h"
 
 class LiveReload;
 
@@ -46,7 +47,13 @@ public:
     virtual void handleWindowEvents();
 
     // Engine start-up; returns a MainLoopStatus or the audio device's code.
+    // The pictures of the starting act are decoded ahead on a worker
+    // thread meanwhile (see PicturePrefetch), unless switched off; the
+    // worker is done before the first frame.
     int init();
+    // For every start-up from now on (on by default).
+    static void setPicturePrefetch(bool on);
+    static bool picturePrefetch();
 
     int initSDL();
     int createGameWindow();
@@ -176,6 +183,9 @@ protected:
     IntPair requestedScreenSize_;
     int32_t requestedFullscreen_ = 0;
     std::unique_ptr<LiveReload> liveReload_;
+    // Runs from the main configuration's reading until the starting act is
+    // loaded (at the latest, the first frame).
+    PicturePrefetch prefetch_;
     bool inputDevicesStarted_ = false;
     bool firstFrameDrawn_ = false;
     bool fullscreen_ = false;

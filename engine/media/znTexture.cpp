@@ -10,6 +10,7 @@
 #include "engine/media/RenderScale.h"
 #include "engine/media/znSprite.h"
 #include "engine/media/ImageFile.h"
+#include "engine/media/PicturePrefetch.h"
 
 namespace {
 
@@ -24,6 +25,22 @@ SDL_Texture* staticFromBytes(SDL_Renderer* renderer, const std::string& bytes) {
 SDL_Surface* surfaceFromBytes(const std::string& bytes) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return stream ? IMG_Load_RW(stream, 1) : nullptr;
+}
+
+// The picture of a file being loaded: decoded ahead where a prefetch has
+// it from the same bytes, else now.
+SDL_Surface* surfaceOfFile(const std::string& path, const std::string& bytes) {
+    if (SDL_Surface* ahead = PicturePrefetch::take(path, bytes)) return ahead;
+    return surfaceFromBytes(bytes);
+}
+
+SDL_Texture* staticOfFile(SDL_Renderer* renderer, const std::string& path, const std::string& bytes) {
+    SDL_Surface* ahead = PicturePrefetch::take(path, bytes);
+    if (!ahead) return staticFromBytes(renderer, bytes);
+    // As the decoder's own texture loading makes it.
+    SDL_Texture* made = SDL_CreateTextureFromSurface(renderer, ahead);
+    SDL_FreeSurface(ahead);
+    return made;
 }
 
 // The surface's pixels in a new RGBA8888 streaming texture; null when the
@@ -175,7 +192,7 @@ ReturnCode znTexture::loadTexture(SDL_Renderer* renderer, const std::string& pat
     releaseTexture();
     texture = nullptr;
     const auto bytes = checkedImage(renderer, path, "znTexture::loadTexture", "Couldn't find texture: %s");
-    SDL_Texture* loaded = bytes ? staticFromBytes(renderer, *bytes) : nullptr;
+    SDL_Texture* loaded = bytes ? staticOfFile(renderer, path, *bytes) : nullptr;
     if (!loaded) {
         if (bytes) logMessage(LOG_ERROR, "znTexture::loadTexture", "Couldn't find texture: %s", path.c_str());
         return rc::FILE_NOT_OPENED;
@@ -187,7 +204,7 @@ ReturnCode znTexture::loadTexture(SDL_Renderer* renderer, const std::string& pat
 
 ReturnCode znTexture::loadStreamingTexture(SDL_Renderer* renderer, const std::string& path, int32_t permanence_) {
     const auto bytes = checkedImage(renderer, path, "znTexture::loadStreamingTexture", "Couldn't load texture: %s");
-    SDL_Surface* surface = bytes ? surfaceFromBytes(*bytes) : nullptr;
+    SDL_Surface* surface = bytes ? surfaceOfFile(path, *bytes) : nullptr;
     if (!surface) {
         if (bytes) logMessage(LOG_ERROR, "znTexture::loadStreamingTexture", "Couldn't load texture: %s", path.c_str());
         return rc::FILE_NOT_OPENED;
