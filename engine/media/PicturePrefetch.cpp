@@ -139,7 +139,17 @@ SDL_Surface* PicturePrefetch::decode(const std::string& path, std::shared_ptr<co
         if (heldBytes_ + pixelBytes > kHeldBytes) return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    return stream ? IMG_Load_RW(stream, 1) : nullptr;
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    // An opaque picture becomes a texture of 32 bits a pixel on every
+    // renderer: converted here, it is uploaded as it is.
+    if (surface && !SDL_HasColorKey(surface) &&
+        (surface->format->format == SDL_PIXELFORMAT_RGB24 || surface->format->format == SDL_PIXELFORMAT_BGR24)) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    return surface;
 }
 
 size_t PicturePrefetch::takenInAll() { return takenByAll; }
