@@ -82,6 +82,9 @@ int PicturePrefetch::threadMain(void* self) {
 void PicturePrefetch::work() {
     // Whatever the worker meets, the main thread meets again and reports.
     const LogQuietScope quiet;
+    // Where the machine has no core to spare, the main thread's start-up
+    // goes first: it decodes for itself whatever the worker has not begun.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::vector<std::string> paths = walk_ ? walk_() : std::vector<std::string>{};
     {
         Hold hold(lock_);

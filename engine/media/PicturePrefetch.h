@@ -12,7 +12,8 @@
 // for it only while the worker is decoding that very file, and decodes the
 // file itself when the worker has not come to it, never listed it, could
 // not decode it, or read other bytes than the main thread did (the file
-// changed in between).
+// changed in between). The worker runs at a low priority: on a machine
+// without a core to spare it takes no time from the main thread.
 //
 // Main thread only, but for the worker itself. One prefetch is active at a
 // time; while it is, every picture load consults it.
