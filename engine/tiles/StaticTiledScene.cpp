@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainConfig.h"
@@ -212,11 +213,14 @@ bool StaticTiledScene::updatePicture() {
     }
     if (!preparePicture()) return false;
     // Looked for at the first repaint after the first picture, not while
-    // the program starts: reading pixels back waits for the renderer.
+    // the program starts: reading pixels back waits for the renderer (but
+    // for one that draws in memory).
     const bool repaint = drawState_ != DRAW_FULL;
     if (!pictureOutdated()) return true;
+    const bool ring = ringSpare(0) > 0 || ringSpare(1) > 0;
+    if (!blankKnown_ && ring && readsBackAtNoCost()) findBlankTiles();
     paintPicture();
-    if (repaint && !blankKnown_ && (ringSpare(0) > 0 || ringSpare(1) > 0)) findBlankTiles();
+    if (repaint && !blankKnown_ && ring) findBlankTiles();
     return true;
 }
 
@@ -336,16 +340,23 @@ void StaticTiledScene::fillRect(const Rect& rect) {
     });
 }
 
-void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst) {
+void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst, bool blank) {
+    if (blank && !clearFirst) return;
     const SDL_Rect screenRect{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
     picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
         if (clearFirst) {
             const SDL_Rect area{x, y, screenRect.w, screenRect.h};
             SDL_RenderFillRect(renderer, &area);
         }
+        if (blank) return;
         const int position[2] = {x, y};
         tile.draw(renderer, position);
     });
+}
+
+bool StaticTiledScene::readsBackAtNoCost() const {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
 }
 
 void StaticTiledScene::fullRow(bool clearFirst) { drawRow(false, clearFirst); }
@@ -360,15 +371,17 @@ void StaticTiledScene::drawRow(bool changedOnly, bool clearFirst) {
     const RawTileMap::Row& row = map.data[cursorRow_];
     int32_t lastNumber = INT32_MIN;
     ObjectBase* tile = nullptr;
+    bool blank = false;
     for (uint32_t column = cursorColumn_; column < map.columns && pen_[0] < limit_[0]; ++column) {
         const int32_t number = row[column];
         if (number != lastNumber) {
             tile = tileFor(number);
+            blank = tile && static_cast<size_t>(number) < blank_.size() && blank_[static_cast<size_t>(number)];
             lastNumber = number;
         }
         if (tile && (tile->props.isSet(CHANGED) ||
                      (!changedOnly && pen_[0] >= redrawFrom_[0] && pen_[1] >= redrawFrom_[1])))
-            drawTile(*tile, clearFirst);
+            drawTile(*tile, clearFirst, blank);
         pen_[0] += tileSize[0];
     }
 }

@@ -142,9 +142,13 @@ protected:
     bool addCellDamage(ScreenDamage& damage, bool scrolled) const;
     // Finds the tiles that leave the picture transparent wherever they
     // stand (drawn once side by side off screen and read back), so that a
-    // scroll does not count their cells as changed. Animated tiles never
-    // count as blank.
+    // scroll does not count their cells as changed and a paint leaves them
+    // out. Animated tiles never count as blank.
     void findBlankTiles();
+    // Reading pixels back costs no more than a copy (the software renderer
+    // draws in memory): the blank tiles are looked for before the first
+    // picture is painted, not after it.
+    bool readsBackAtNoCost() const;
     // The largest of the tile size and every tile's own size on an axis.
     int32_t tileExtent(int axis) const;
     void computeOrigin();
@@ -163,7 +167,8 @@ protected:
     void drawRow(bool changedOnly, bool clearFirst);
     // Moves the pen over the row without drawing.
     void skipRow();
-    void drawTile(ObjectBase& tile, bool clearFirst);
+    // A blank tile's place is only cleared (when asked to be).
+    void drawTile(ObjectBase& tile, bool clearFirst, bool blank);
     ObjectBase* tileFor(int32_t number) const;
     void clearChangedFlags();
     void updateAnimatedTiles(uint32_t milliseconds);

@@ -37,9 +37,11 @@ protected:
         sprites.push_back(screen.tileSprite(4, kTile, kTile, 140));  // translucent
         sprites.push_back(screen.tileSprite(5, kTile, kTile));
         sprites.push_back(screen.tileSprite(6, kTile, kTile, 200));  // the animated tile's second look
+        sprites.push_back(screen.tileSprite(7, kTile, kTile, 0));    // coloured, wholly transparent: blank
     }
 
-    // Two maps of 3 and 2 columns, 3 rows; the animated tile stands in both.
+    // Two maps of 3 and 2 columns, 3 rows; the animated tile stands in both,
+    // and so does a blank one (number 6), which a paint leaves out.
     std::unique_ptr<StaticTiledScene> makeScene(const Scenario& s) {
         std::unique_ptr<StaticTiledScene> scene;
         if (s.scrolls)
@@ -51,8 +53,9 @@ protected:
         for (int k = 0; k < 5; ++k) scene->tiles.push_back(TileScreen::tile(sprites[static_cast<size_t>(k)]));
         scene->tiles.push_back(TileScreen::animatedTile(sprites[5]));
         scene->animatedTiles.push_back(scene->tiles.back().get());
-        scene->tileMaps.addMap(tiletest::map({{0, 1, 5}, {2, 3, 4}, {4, 0, 1}}));
-        scene->tileMaps.addMap(tiletest::map({{3, 2}, {5, 1}, {0, 4}}));
+        scene->tiles.push_back(TileScreen::tile(sprites[7]));
+        scene->tileMaps.addMap(tiletest::map({{0, 1, 5}, {2, 6, 4}, {4, 0, 1}}));
+        scene->tileMaps.addMap(tiletest::map({{3, 2}, {5, 6}, {0, 4}}));
         scene->tileMaps.setFirstStartingPoint();
         scene->tileMaps.firstRow = static_cast<uint16_t>(s.firstRow);
         scene->numberOfRepeats = static_cast<int8_t>(s.repeats);
