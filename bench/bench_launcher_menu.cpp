@@ -5,6 +5,10 @@
 //     starting act with both menus, the language) up to the first presented
 //     frame, then shut-down outside the timing; against the floor of creating
 //     a bare window and renderer and presenting one cleared frame.
+//     StartupDecodingOnTheMainThread is the same start-up with no worker
+//     decoding the pictures ahead. StartupBesideFloor runs the two start-ups
+//     in turns, so that each pair meets the machine in the same state, and
+//     reports the median of the pairs' ratios.
 //   IdleMenuFrame: one frame of the menu with nothing happening (draw,
 //     input, logic, sound; no frame-rate wait), against the floor of a
 //     cleared and presented frame of the same size; IdleMenuFrameRedrawingAll
@@ -16,12 +20,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
@@ -82,31 +88,88 @@ void timeStartUp(benchmark::State& state, Body body) {
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
+// The launcher up to its first presented frame; null when it could not
+// start. Shut down when the result is let go.
+std::shared_ptr<void> launcherToFirstFrame() {
+    auto loop = std::make_shared<TGLAUNCHER_MainLoop>();
+    loop->drawFrame();
+    if (loop->initStatus() != MAINLOOP_OK) return nullptr;
+    return loop;
+}
+
+// A bare window and renderer with one cleared frame presented.
+std::shared_ptr<void> bareWindowFirstFrame() {
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, SDL_WINDOW_SHOWN);
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer) return nullptr;
+    SDL_RenderClear(sdlRenderer);
+    SDL_RenderPresent(sdlRenderer);
+    return std::shared_ptr<void>(sdlRenderer, [window](void* r) {
+        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(r));
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    });
+}
+
 void BM_Launcher_StartupToFirstFrame(benchmark::State& state, Renderer renderer) {
     if (!useRenderer(state, renderer)) return;
-    timeStartUp(state, []() -> std::shared_ptr<void> {
-        auto loop = std::make_shared<TGLAUNCHER_MainLoop>();
-        loop->drawFrame();
-        if (loop->initStatus() != MAINLOOP_OK) return nullptr;
-        return loop;
-    });
+    MainLoop::setPicturePrefetch(true);
+    timeStartUp(state, &launcherToFirstFrame);
+}
+
+void BM_Launcher_StartupDecodingOnTheMainThread(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
+    MainLoop::setPicturePrefetch(false);
+    timeStartUp(state, &launcherToFirstFrame);
+    MainLoop::setPicturePrefetch(true);
 }
 
 void BM_Floor_BareWindowFirstFrame(benchmark::State& state, Renderer renderer) {
     if (!useRenderer(state, renderer)) return;
-    timeStartUp(state, []() -> std::shared_ptr<void> {
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, SDL_WINDOW_SHOWN);
-        SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!sdlRenderer) return nullptr;
-        SDL_RenderClear(sdlRenderer);
-        SDL_RenderPresent(sdlRenderer);
-        return std::shared_ptr<void>(sdlRenderer, [window](void* r) {
-            SDL_DestroyRenderer(static_cast<SDL_Renderer*>(r));
-            SDL_DestroyWindow(window);
-            SDL_Quit();
-        });
-    });
+    timeStartUp(state, &bareWindowFirstFrame);
+}
+
+double wallMs(std::shared_ptr<void> (*startUp)(), bool& ok) {
+    const auto start = Clock::now();
+    std::shared_ptr<void> running = startUp();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ok = ok && running != nullptr;
+    return ms;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
+// Each iteration starts the launcher and the bare window once, in turns
+// (which goes first alternates); the time reported is the launcher's.
+void BM_Launcher_StartupBesideFloor(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
+    MainLoop::setPicturePrefetch(true);
+    std::vector<double> launcher, bareWindow, ratios;
+    bool ok = true;
+    for (auto _ : state) {
+        double ours = 0.0, bare = 0.0;
+        if (launcher.size() % 2 == 0) {
+            ours = wallMs(&launcherToFirstFrame, ok);
+            bare = wallMs(&bareWindowFirstFrame, ok);
+        } else {
+            bare = wallMs(&bareWindowFirstFrame, ok);
+            ours = wallMs(&launcherToFirstFrame, ok);
+        }
+        launcher.push_back(ours);
+        bareWindow.push_back(bare);
+        ratios.push_back(ours / bare);
+        state.SetIterationTime(ours / 1000.0);
+    }
+    if (!ok) state.SkipWithError("start-up failed");
+    state.counters["launcher_ms"] = median(launcher);
+    state.counters["floor_ms"] = median(bareWindow);
+    state.counters["ratio"] = median(ratios);
 }
 
 // The idle frame as the launcher runs it (drawing what changed: the mist
@@ -157,15 +220,22 @@ void BM_Floor_ClearAndPresentFrame(benchmark::State& state, Renderer renderer) {
 }
 
 #define TG_STARTUP_BENCH(fn, name, renderer)                                                                  \
-    BENCHMARK_CAPTURE(fn, name, renderer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10) \
+    BENCHMARK_CAPTURE(fn, name, renderer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20) \
         ->ReportAggregatesOnly(true)
 #define TG_FRAME_BENCH(fn, name, renderer) \
     BENCHMARK_CAPTURE(fn, name, renderer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
+#define TG_PAIRED_BENCH(fn, name, renderer) \
+    BENCHMARK_CAPTURE(fn, name, renderer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(1)
+
 TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, software, Renderer::Software);
+TG_STARTUP_BENCH(BM_Launcher_StartupDecodingOnTheMainThread, software, Renderer::Software);
 TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, software, Renderer::Software);
+TG_PAIRED_BENCH(BM_Launcher_StartupBesideFloor, software, Renderer::Software);
 TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, gl, Renderer::Default);
+TG_STARTUP_BENCH(BM_Launcher_StartupDecodingOnTheMainThread, gl, Renderer::Default);
 TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, gl, Renderer::Default);
+TG_PAIRED_BENCH(BM_Launcher_StartupBesideFloor, gl, Renderer::Default);
 TG_FRAME_BENCH(BM_Launcher_IdleMenuFrame, software, Renderer::Software);
 TG_FRAME_BENCH(BM_Launcher_IdleMenuFrameRedrawingAll, software, Renderer::Software);
 TG_FRAME_BENCH(BM_Floor_ClearAndPresentFrame, software, Renderer::Software);
