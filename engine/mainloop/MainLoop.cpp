@@ -78,10 +78,6 @@ int MainLoop::init() {
     MainConfig::setFileReader(&ConfigFileLoader::readInto);
     FontsFileLoader::installSystemFontHandler();
     MainConfig::createManager();
-    // SDL, the window and the renderer take a while, mostly waiting for
-    // the driver: the act's pictures are decoded meanwhile.
-    if (prefetchPictures && !config().getStartingAct().empty())
-        prefetch_.start([act = config().getStartingAct()] { return picturesOfAct(act); });
     SceneCollisionPropsProcessor::createManager();
     ObjectCollisionPropsProcessor::createManager();
     // Act and scene files are read by the loaders above the scene layer.
@@ -133,6 +129,13 @@ void MainLoop::createLimiter() {
 int MainLoop::platformSetup() {
     if (!initSDL()) return MAINLOOP_PLATFORM_START_FAILED;
     if (!createGameWindow()) return MAINLOOP_WINDOW_FAILED;
+    // Making the renderer takes a while, mostly loading and starting the
+    // driver: the act's pictures are decoded meanwhile. Not earlier: while
+    // the process has one thread the C library takes no locks, and the
+    // platform's start (on X11 its input method reads the compose table a
+    // character at a time) took about 5 ms longer with a second one.
+    if (prefetchPictures && !config().getStartingAct().empty())
+        prefetch_.start([act = config().getStartingAct()] { return picturesOfAct(act); });
     if (!createRenderer()) return MAINLOOP_RENDERER_FAILED;
     SDL_ShowWindow(window_);
     // Before any text or target is made at it: the window's real pixels (a
@@ -158,8 +161,12 @@ int MainLoop::platformSetup() {
 
 int MainLoop::initSDL() {
     DisplayScale::requestScaledWindows();
-    // The input devices follow after the first frame (startInputDevices).
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The input devices and the timers (which nothing needs before then)
+    // follow after the first frame (startInputDevices). The timers start a
+    // thread, and while the process has one thread the C library takes no
+    // locks: on X11 the video start reads the compose table a character at
+    // a time, about 5 ms more with a second thread.
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // The reason the program cannot start: shown, not only traced.
         logMessage(LOG_ERROR, "MainLoop::initSDL", "SDL_Init Error: %s", SDL_GetError());
         return 0;
@@ -245,6 +252,8 @@ void MainLoop::drawFrame() {
 void MainLoop::startInputDevices() {
     if (inputDevicesStarted_) return;
     inputDevicesStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
+        logMessage(LOG_WARNING, "MainLoop::startInputDevices", "Timers are off: %s", SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
         logMessage(LOG_WARNING, "MainLoop::startInputDevices", "Game controllers are off: %s", SDL_GetError());
     if (EventManager* events = EventManager::getInstance()) events->inputDevicesStarted();

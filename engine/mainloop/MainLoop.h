@@ -65,10 +65,10 @@ public:
     // again, and a frame without changes presents nothing. The second one
     // starts the input devices first.
     void drawFrame();
-    // Starts the joystick, game controller, haptic and sensor subsystems
-    // (once). Finding the devices can take long, and the first frame needs
-    // none of them: they start after it. Controllers present by then arrive
-    // as plugged in.
+    // Starts the timer, joystick, game controller, haptic and sensor
+    // subsystems (once). Finding the devices can take long, and the first
+    // frame needs none of them: they start after it. Controllers present by
+    // then arrive as plugged in.
     void startInputDevices();
     // Off: every frame is drawn whole and presented (for comparisons).
     void setChangeTracking(bool on) { frame_.setChangeTracking(on); }

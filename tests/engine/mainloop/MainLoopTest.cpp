@@ -120,11 +120,13 @@ TEST(MainLoop, StartsWithDefaultsAndClearsToTheBackground) {
         ASSERT_NE(loop.limiter(), nullptr);
         EXPECT_EQ(loop.limiter()->frameTime(), 1000.0f / 60.0f);
 
-        // The input devices start once the first frame is out.
+        // The input devices and the timers start once the first frame is out.
         loop.drawFrame();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);
         loop.drawFrame();
         EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_TIMER), 0u);
         // Letterboxed 16:9 in a 4:3 window: the middle is the grey background.
         EXPECT_EQ(windowPixel(loop.renderer(), 320, 240), 0x808080ffu);
 
