@@ -8,7 +8,11 @@
 //     StartupDecodingOnTheMainThread is the same start-up with no worker
 //     decoding the pictures ahead. StartupBesideFloor runs the two start-ups
 //     in turns, so that each pair meets the machine in the same state, and
-//     reports the median of the pairs' ratios.
+//     reports the median of the pairs' ratios. StartupFreshProcess does the
+//     same with each start-up in a process of its own (this program started
+//     again): the first start in a process also loads and starts the
+//     driver's libraries, and while a process has one thread the C library
+//     takes no locks; later start-ups in one process have neither cost.
 //   IdleMenuFrame: one frame of the menu with nothing happening (draw,
 //     input, logic, sound; no frame-rate wait), against the floor of a
 //     cleared and presented frame of the same size; IdleMenuFrameRedrawingAll
@@ -19,9 +23,13 @@
 // memory of the process with the menu loaded.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -145,6 +153,64 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
+// One start-up in this process, for StartupFreshProcess: its wall time in
+// milliseconds on standard output.
+const char kStartOnce[] = "--start-once";
+
+int startOnce(const std::string& kind) {
+    std::shared_ptr<void> (*startUp)() = kind == "launcher" ? &launcherToFirstFrame : &bareWindowFirstFrame;
+    bool ok = true;
+    const double ms = wallMs(startUp, ok);
+    std::printf("%.3f\n", ok ? ms : -1.0);
+    return ok ? 0 : 1;
+}
+
+// Starts this program again for one start-up of the kind; its time, or a
+// negative one when it failed.
+double freshProcessMs(const char* kind) {
+    int out[2];
+    if (pipe(out) != 0) return -1.0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char self[] = "/proc/self/exe";
+    std::string flag = kStartOnce, which = kind;
+    char* args[] = {self, flag.data(), which.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char block[64];
+    for (ssize_t got; spawned == 0 && (got = read(out[0], block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+void BM_Launcher_StartupFreshProcess(benchmark::State& state, Renderer renderer) {
+    if (!useRenderer(state, renderer)) return;
+    std::vector<double> launcher, bareWindow, ratios;
+    bool ok = true;
+    for (auto _ : state) {
+        const bool launcherFirst = launcher.size() % 2 == 0;
+        const double first = freshProcessMs(launcherFirst ? "launcher" : "floor");
+        const double second = freshProcessMs(launcherFirst ? "floor" : "launcher");
+        const double ours = launcherFirst ? first : second, bare = launcherFirst ? second : first;
+        ok = ok && ours > 0.0 && bare > 0.0;
+        launcher.push_back(ours);
+        bareWindow.push_back(bare);
+        ratios.push_back(ours / bare);
+        state.SetIterationTime(ours / 1000.0);
+    }
+    if (!ok) state.SkipWithError("start-up failed");
+    state.counters["launcher_ms"] = median(launcher);
+    state.counters["floor_ms"] = median(bareWindow);
+    state.counters["ratio"] = median(ratios);
+}
+
 // Each iteration starts the launcher and the bare window once, in turns
 // (which goes first alternates); the time reported is the launcher's.
 void BM_Launcher_StartupBesideFloor(benchmark::State& state, Renderer renderer) {
@@ -232,10 +298,12 @@ TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, software, Renderer::Software);
 TG_STARTUP_BENCH(BM_Launcher_StartupDecodingOnTheMainThread, software, Renderer::Software);
 TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, software, Renderer::Software);
 TG_PAIRED_BENCH(BM_Launcher_StartupBesideFloor, software, Renderer::Software);
+TG_PAIRED_BENCH(BM_Launcher_StartupFreshProcess, software, Renderer::Software);
 TG_STARTUP_BENCH(BM_Launcher_StartupToFirstFrame, gl, Renderer::Default);
 TG_STARTUP_BENCH(BM_Launcher_StartupDecodingOnTheMainThread, gl, Renderer::Default);
 TG_STARTUP_BENCH(BM_Floor_BareWindowFirstFrame, gl, Renderer::Default);
 TG_PAIRED_BENCH(BM_Launcher_StartupBesideFloor, gl, Renderer::Default);
+TG_PAIRED_BENCH(BM_Launcher_StartupFreshProcess, gl, Renderer::Default);
 TG_FRAME_BENCH(BM_Launcher_IdleMenuFrame, software, Renderer::Software);
 TG_FRAME_BENCH(BM_Launcher_IdleMenuFrameRedrawingAll, software, Renderer::Software);
 TG_FRAME_BENCH(BM_Floor_ClearAndPresentFrame, software, Renderer::Software);
@@ -249,6 +317,7 @@ TG_FRAME_BENCH(BM_Floor_ClearAndPresentFrame, gl, Renderer::Default)->Iterations
 int main(int argc, char** argv) {
     // Trace lines to the console would dominate the start-up time.
     SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+    if (argc == 3 && std::string(argv[1]) == kStartOnce) return startOnce(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
