@@ -10,6 +10,7 @@
 
 #include "engine/mainloop/MainLoop.h"
 #include "engine/media/PicturePrefetch.h"
+#include "engine/media/SpriteManager.h"
 #include "launcher/TGLAUNCHER_MainLoop.h"
 #include "tests/launcher/LauncherTree.h"
 #include "tests/support/LogCapture.h"
@@ -20,6 +21,7 @@ struct StartUp {
     std::vector<std::string> lines;
     std::vector<Uint32> firstFrame;
     size_t picturesDecodedAhead = 0;
+    size_t picturesLoaded = 0;
 };
 
 StartUp startOnce(bool prefetch) {
@@ -36,18 +38,22 @@ StartUp startOnce(bool prefetch) {
         seen.firstFrame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         SDL_RenderReadPixels(loop.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, seen.firstFrame.data(), w * 4);
         for (const auto& line : log.lines()) seen.lines.push_back(line.line);
+        if (SpriteManager* sprites = SpriteManager::getInstance())
+            for (const auto& [path, picture] : sprites->textureMaps) seen.picturesLoaded += picture.texture != nullptr;
     }
     MainLoop::setPicturePrefetch(true);
     seen.picturesDecodedAhead = PicturePrefetch::takenInAll() - takenBefore;
     return seen;
 }
 
-// The log without the prefetch.
-std::vector<std::string> expectSameStartUps(size_t picturesAhead) {
+// The log without the prefetch. Every picture that loads was decoded ahead.
+std::vector<std::string> expectSameStartUps() {
     const StartUp without = startOnce(false);
     const StartUp with = startOnce(true);
     EXPECT_EQ(without.picturesDecodedAhead, 0u);
-    EXPECT_EQ(with.picturesDecodedAhead, picturesAhead);
+    EXPECT_GT(with.picturesLoaded, 0u);
+    EXPECT_EQ(with.picturesDecodedAhead, with.picturesLoaded);
+    EXPECT_EQ(with.picturesLoaded, without.picturesLoaded);
     EXPECT_EQ(with.lines, without.lines);
     EXPECT_FALSE(without.firstFrame.empty());
     EXPECT_TRUE(with.firstFrame == without.firstFrame);
@@ -62,8 +68,7 @@ int linesWith(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(StartupPrefetchTest, TheBundledDataStartsAsWithoutIt) {
     LauncherTree tree("prefetch_bundled");
-    // Every picture of the act.
-    expectSameStartUps(7);
+    expectSameStartUps();
 }
 
 TEST(StartupPrefetchTest, BrokenPicturesAreToldAsWithoutIt) {
@@ -73,7 +78,7 @@ TEST(StartupPrefetchTest, BrokenPicturesAreToldAsWithoutIt) {
     std::filesystem::remove(tree.dir() / "resources/launcher/images/lang_eng.png");
     std::filesystem::remove(tree.dir() / "resources/launcher/images/menu_button.png");
     std::filesystem::create_directory(tree.dir() / "resources/launcher/images/menu_button.png");
-    const auto lines = expectSameStartUps(4);
+    const auto lines = expectSameStartUps();
     EXPECT_EQ(linesWith(lines, "!E! znTexture::loadTexture: Couldn't find texture: resources/launcher/images/"), 3);
 }
 
