@@ -48,8 +48,8 @@ public:
 
     // Engine start-up; returns a MainLoopStatus or the audio device's code.
     // The pictures of the starting act are decoded ahead on a worker
-    // thread meanwhile (see PicturePrefetch), unless switched off; the
-    // worker is done before the first frame.
+    // thread while the renderer is made (see PicturePrefetch), unless
+    // switched off; the worker is done before the first frame.
     int init();
     // For every start-up from now on (on by default).
     static void setPicturePrefetch(bool on);
@@ -183,7 +183,7 @@ protected:
     IntPair requestedScreenSize_;
     int32_t requestedFullscreen_ = 0;
     std::unique_ptr<LiveReload> liveReload_;
-    // Runs from the main configuration's reading until the starting act is
+    // Runs from just before the renderer is made until the starting act is
     // loaded (at the latest, the first frame).
     PicturePrefetch prefetch_;
     bool inputDevicesStarted_ = false;

@@ -41,8 +41,8 @@ bool PicturePrefetch::start(Walk walk) {
     stop_ = false;
     through_ = false;
     // The decoder's first use sets up its state; done here, the worker and
-    // a picture the main thread decodes meanwhile (the window icon) do not
-    // race to do it.
+    // a picture the main thread decodes meanwhile (one the worker did not
+    // list) do not race to do it.
     IMG_Init(IMG_INIT_PNG);
     thread_ = SDL_CreateThread(&PicturePrefetch::threadMain, "PicturePrefetch", this);
     if (!thread_) {

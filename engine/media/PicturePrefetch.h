@@ -1,7 +1,7 @@
 #pragma once
-// Pictures decoded ahead on a worker thread while the main thread starts SDL
-// and makes the window and the renderer, which leave it waiting for the
-// driver most of that time.
+// Pictures decoded ahead on a worker thread while the main thread makes the
+// renderer, which takes a while (loading and starting the driver) and needs
+// no picture.
 //
 // The worker first runs a walk that lists the picture files the data is
 // about to load (quietly: nothing it meets is logged), then reads and
