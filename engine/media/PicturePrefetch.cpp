@@ -12,6 +12,7 @@ namespace {
 
 PicturePrefetch* active = nullptr;
 size_t takenByAll = 0;
+bool patientTakes = false;
 
 class Hold {
 public:
@@ -157,6 +158,8 @@ SDL_Surface* PicturePrefetch::decode(const std::string& path, std::shared_ptr<co
 
 size_t PicturePrefetch::takenInAll() { return takenByAll; }
 
+void PicturePrefetch::setPatientTakes(bool on) { patientTakes = on; }
+
 void PicturePrefetch::waitForWorker() {
     if (!thread_) return;
     Hold hold(lock_);
@@ -169,7 +172,7 @@ SDL_Surface* PicturePrefetch::take(const std::string& path, const std::string& b
 
 SDL_Surface* PicturePrefetch::takeFor(const std::string& path, const std::string& bytes) {
     Hold hold(lock_);
-    while (!listed_) SDL_CondWait(changed_, lock_);
+    while (!listed_ || (patientTakes && !through_)) SDL_CondWait(changed_, lock_);
     for (Entry& entry : entries_) {
         if (entry.path != path || entry.state == State::Gone) continue;
         while (entry.state == State::Decoding) SDL_CondWait(changed_, lock_);

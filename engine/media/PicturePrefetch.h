@@ -61,6 +61,9 @@ public:
     size_t taken() const { return taken_; }
     // Pictures handed to the main thread by every prefetch so far.
     static size_t takenInAll();
+    // On: every take waits until the worker is through its list, so that
+    // what it hands over does not depend on how the threads were scheduled.
+    static void setPatientTakes(bool on);
 
 private:
     enum class State { Waiting, Decoding, Done, Gone };

@@ -26,6 +26,9 @@ struct StartUp {
 
 StartUp startOnce(bool prefetch) {
     MainLoop::setPicturePrefetch(prefetch);
+    // The main thread decodes for itself what the worker has not begun; in
+    // this test it waits, so that every picture goes the worker's way.
+    PicturePrefetch::setPatientTakes(true);
     StartUp seen;
     const size_t takenBefore = PicturePrefetch::takenInAll();
     {
@@ -42,6 +45,7 @@ StartUp startOnce(bool prefetch) {
             for (const auto& [path, picture] : sprites->textureMaps) seen.picturesLoaded += picture.texture != nullptr;
     }
     MainLoop::setPicturePrefetch(true);
+    PicturePrefetch::setPatientTakes(false);
     seen.picturesDecodedAhead = PicturePrefetch::takenInAll() - takenBefore;
     return seen;
 }
