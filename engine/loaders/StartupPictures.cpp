@@ -1,7 +1,10 @@
 #include "engine/loaders/StartupPictures.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string_view>
+#include <system_error>
 
 #include "engine/data/INIParser.h"
 #include "engine/data/INIReader.h"
@@ -9,9 +12,13 @@
 
 namespace {
 
-// A data tree that names more files than this is walked only this far; the
-// loaders decode the rest themselves.
+// A data tree that names more files, or more bytes of them, than this is
+// walked only this far, and a larger file is not read: the loaders decode
+// the rest themselves. Their own parse of the same files is what the main
+// thread waits for at most.
 constexpr size_t kMostFiles = 512;
+constexpr uintmax_t kLargestFile = 4u * 1024 * 1024;
+constexpr uintmax_t kMostBytes = 16u * 1024 * 1024;
 
 class Walk {
 public:
@@ -31,6 +38,7 @@ public:
 private:
     std::set<std::string> seen_;
     std::set<std::string> pictureSeen_;
+    uintmax_t bytesRead_ = 0;
 
     // Object and tiled scenes name their media alike.
     void sceneFile(const std::string& name) {
@@ -70,10 +78,16 @@ private:
         for (const std::string& name : names) (this->*visit)(name);
     }
 
-    // False for a file met before, or one that cannot be read.
+    // False for a file met before, or one that cannot be read. Only regular
+    // files are read: a pipe or a device would keep the walk waiting.
     bool parse(const std::string& name, IniSectionMap& doc) {
         if (name.empty() || seen_.size() >= kMostFiles || !seen_.insert(name).second) return false;
         const std::string path = INIReader::resolvePath(name);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return false;
+        const uintmax_t size = std::filesystem::file_size(path, ec);
+        if (ec || size > kLargestFile || bytesRead_ + size > kMostBytes) return false;
+        bytesRead_ += size;
         std::string error;
         const auto text = ImageFile::read(path, error);
         if (!text) return false;

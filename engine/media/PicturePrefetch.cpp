@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -128,6 +130,12 @@ void PicturePrefetch::work() {
 }
 
 SDL_Surface* PicturePrefetch::decode(const std::string& path, std::shared_ptr<const std::string>& bytes, size_t& pixelBytes) {
+    // A regular file of a size a picture a texture can hold may have: a pipe
+    // or a device would keep the worker waiting, and a larger file is the
+    // main thread's to refuse.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kLargestPictureFile || ec)
+        return nullptr;
     std::string error;
     bytes = ImageFile::read(path, error);
     if (!bytes) return nullptr;

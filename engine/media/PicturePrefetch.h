@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // Pictures held decoded and not yet taken stay below this many bytes
     // of pixels; a picture beyond it is left to the main thread.
     static constexpr size_t kHeldBytes = 128u * 1024 * 1024;
+    // Picture files larger than this are not read by the worker.
+    static constexpr uintmax_t kLargestPictureFile = 64u * 1024 * 1024;
 
     PicturePrefetch() = default;
     ~PicturePrefetch();

@@ -1,6 +1,9 @@
 #include "engine/loaders/StartupPictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -72,6 +75,17 @@ TEST_F(StartupPicturesTest, PassesOverWhatItCannotReadOrUnderstand) {
         EXPECT_EQ(picturesOfAct("a.act"), Pictures{});
         dir.write("resources/a.act", "");
     }
+}
+
+TEST_F(StartupPicturesTest, ReadsNeitherPipesNorFilesTooLargeForData) {
+    write("a.act", "[Config]\norderOfScenes = s\n[s]\nsceneType = ObjectScene\nfilename = s.scene\n");
+    write("s.scene", "[Config]\nspriteFiles = pipe.sprites, large.sprites, p.sprites\n");
+    sprites("p.sprites", "p.png");
+    // A reader of the pipe would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo((dir.path() / "resources/pipe.sprites").c_str(), 0600), 0);
+    sprites("large.sprites", "large.png");
+    std::filesystem::resize_file(dir.path() / "resources/large.sprites", 5u * 1024 * 1024);
+    EXPECT_EQ(picturesOfAct("a.act"), Pictures{"resources/p.png"});
 }
 
 TEST_F(StartupPicturesTest, AFileNamedByItselfIsReadOnce) {

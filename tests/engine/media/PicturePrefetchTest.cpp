@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -116,6 +117,16 @@ TEST_F(PicturePrefetchTest, LeavesToTheCallerWhatItDidNotDecodeFromTheseBytes) {
     EXPECT_EQ(PicturePrefetch::take(missing, ""), nullptr);
     EXPECT_EQ(PicturePrefetch::take(opaque, changed), nullptr);
     EXPECT_EQ(prefetch.taken(), 0u);
+}
+
+TEST_F(PicturePrefetchTest, APipeIsNotRead) {
+    const std::string pipe = files.path("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    PicturePrefetch prefetch;
+    // A reader of the pipe would wait for a writer that never comes.
+    startAndWait(prefetch, {pipe, opaque});
+    EXPECT_EQ(prefetch.decoded(), 1u);
+    EXPECT_EQ(PicturePrefetch::take(pipe, ""), nullptr);
 }
 
 TEST_F(PicturePrefetchTest, OnlyTheActivePrefetchIsAskedAndFinishingEndsIt) {
