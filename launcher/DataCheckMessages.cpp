@@ -58,6 +58,7 @@ const Entry kEntries[] = {
     {"Couldn't find texture Map", "", {"", E, true}},
     {"Couldn't find texture: ", "", {"the sprites of this file have no picture"}},
     {"Couldn't load texture: ", "", {"the sprites of this file have no picture"}},
+    {"Picture refused, ", "", {"the sprites of this file have no picture"}},
     {"Texture is NULL!", "", {"", E, true}},
     {"Couldn't load font: ", "", {"its texts are not drawn"}},
     {"Couldn't find sound sample: ", "", {"the sound is silent"}},

@@ -403,6 +403,8 @@ TEST(DataValidator, APictureTooLargeIsToldAtTheKeyThatNamesIt) {
                                                                std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0));
     const DataCheckResult result = checkDataTree(tree.dir().string());
     EXPECT_TRUE(hasProblem(result, "resources/launcher/background.sprites", "TextureMapData", "filename",
-                           "Picture refused, picture of 20000 x 20000 pixels, larger than the largest texture"))
+                           "Picture refused, picture of 20000 x 20000 pixels, larger than the largest texture "
+                           "(4096 pixels a side): resources/launcher/images/background.png; the sprites of this "
+                           "file have no picture"))
         << allProblems(result);
 }
