@@ -126,6 +126,7 @@ const Entry kEntries[] = {
     {"Font already loaded: ", "", {"this definition replaces the earlier one"}},
     {"Sound already loaded: ", "", {"the first definition is kept and this one is ignored"}},
     {"Sprite size must be above 0", "", {"the image's own size is used"}},
+    {"Sprite size above the largest texture", "", {"the size is not used"}},
     {"Sprite rectangle ", "", {"only the part inside the image is drawn"}},
     {"Sprite width is 0", "", {"nothing is cut"}},
     {"Ran out of texture", "", {"the remaining sprites are not cut"}},

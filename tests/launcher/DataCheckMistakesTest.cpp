@@ -319,7 +319,8 @@ std::vector<std::pair<std::string, std::string>> badValues(const std::string& sy
 }
 
 // Numbers just outside the range the reference allows ("1 to 200",
-// "above 0", "0 or more", "at least 1, 1"), for number and pair keys.
+// "above 0", "0 or more", "at least 1, 1", "at most 4096"), for number and
+// pair keys.
 std::vector<std::pair<std::string, std::string>> outOfRange(const std::string& syntax, const std::string& allowed) {
     std::vector<std::pair<std::string, std::string>> out;
     const bool pair = startsWith(syntax, "pair");
@@ -334,6 +335,8 @@ std::vector<std::pair<std::string, std::string>> outOfRange(const std::string& s
     } else if (std::regex_search(allowed, m, std::regex(R"((-?\d+)(?: \([^)]*\))? or more)"))) {
         out.push_back({value(std::stol(m[1]) - 1), "a number below its range"});
     }
+    if (std::regex_search(allowed, m, std::regex(R"(at most (-?\d+))")))
+        out.push_back({value(std::stol(m[1]) + 1), "a number above its largest"});
     return out;
 }
 
