@@ -21,9 +21,10 @@ constexpr long long kLargestFile = 256LL * 1024 * 1024;
 // The whole file; null with the cause in `error` when it cannot be read.
 std::shared_ptr<const std::string> read(const std::string& path, std::string& error);
 
-// The picture's size from its header. False when the format is not one the
-// header reader knows (SDL_image's rarer formats: the picture is then
-// decoded unchecked).
+// The picture's size from its header: PNG, JPEG, GIF, BMP, TGA, PSD, PNM,
+// HDR, TIFF, WebP, QOI and PCX. False for any other format (SDL_image's
+// rarer ones, such as XPM, XCF or SVG: the picture is then decoded
+// unchecked).
 bool sizeFromHeader(const std::string& bytes, int& width, int& height);
 
 // The largest width or height a texture of the renderer may have; `fallback`

@@ -169,6 +169,37 @@ std::string gifHeader(uint16_t w, uint16_t h) {
     return std::string("GIF89a") + char(w & 0xff) + char(w >> 8) + char(h & 0xff) + char(h >> 8) + std::string("\x00\x00\x00", 3);
 }
 
+std::string littleEndian(uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i));
+    return out;
+}
+
+// A TIFF whose first directory holds the width and height as SHORT (type 3)
+// or LONG (type 4) entries, after an entry of another tag.
+std::string tiffHeader(bool littleOrder, uint16_t type, uint32_t w, uint32_t h) {
+    const auto u16 = [&](uint32_t v) { return littleOrder ? littleEndian(v, 2) : bigEndian(v).substr(2); };
+    const auto u32 = [&](uint32_t v) { return littleOrder ? littleEndian(v, 4) : bigEndian(v); };
+    const auto value = [&](uint32_t v) { return type == 3 ? u16(v) + u16(0) : u32(v); };
+    return std::string(littleOrder ? "II*\0" : "MM\0*", 4) + u32(8) + u16(3) + u16(254) + u16(4) + u32(1) + u32(0) + u16(256) +
+           u16(type) + u32(1) + value(w) + u16(257) + u16(type) + u32(1) + value(h) + u32(0);
+}
+
+std::string webpHeader(const char* chunk, const std::string& data) {
+    return std::string("RIFF") + littleEndian(uint32_t(4 + 8 + data.size()), 4) + "WEBP" + chunk + littleEndian(uint32_t(data.size()), 4) + data;
+}
+
+std::string pcxHeader(uint16_t w, uint16_t h) {
+    std::string header(128, '\0');
+    header[0] = 0x0A;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = 8;
+    header.replace(8, 2, littleEndian(w - 1u, 2));
+    header.replace(10, 2, littleEndian(h - 1u, 2));
+    return header;
+}
+
 }  // namespace
 
 // The size comes from the header: a picture larger than the renderer's
@@ -191,6 +222,19 @@ TEST_F(TextureTest, PicturesLargerThanATextureAreRefusedFromTheirHeader) {
                                    std::string(12, '\0'),
          "picture of 65535 x 65535 pixels, larger than the largest texture (4096 pixels a side)"},
         {"gif 5000 x 300", gifHeader(5000, 300), "picture of 5000 x 300 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"tiff, little-endian, SHORT sizes", tiffHeader(true, 3, 20000, 20000),
+         "picture of 20000 x 20000 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"tiff, big-endian, LONG sizes", tiffHeader(false, 4, 16, 70000),
+         "picture of 16 x 70000 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"webp, lossy", webpHeader("VP8 ", std::string("\x00\x00\x00\x9d\x01\x2a", 6) + littleEndian(16383, 2) + littleEndian(16383, 2)),
+         "picture of 16383 x 16383 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"webp, lossless", webpHeader("VP8L", "\x2f" + littleEndian(16383u | 99u << 14, 4)),
+         "picture of 16384 x 100 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"webp, extended", webpHeader("VP8X", littleEndian(0, 4) + littleEndian(4096, 3) + littleEndian(9999, 3)),
+         "picture of 4097 x 10000 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"qoi 5000 x 5000", "qoif" + bigEndian(5000) + bigEndian(5000) + std::string("\x04\x00", 2),
+         "picture of 5000 x 5000 pixels, larger than the largest texture (4096 pixels a side)"},
+        {"pcx 8000 x 100", pcxHeader(8000, 100), "picture of 8000 x 100 pixels, larger than the largest texture (4096 pixels a side)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
