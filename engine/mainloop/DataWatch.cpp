@@ -6,21 +6,11 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/MutexHold.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Locked {
-public:
-    explicit Locked(SDL_mutex* lock) : lock_(lock) { SDL_LockMutex(lock_); }
-    ~Locked() { SDL_UnlockMutex(lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SDL_mutex* lock_;
-};
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -38,7 +28,7 @@ DataWatch::DataWatch(Check check, std::string dataRoot, uint32_t quietMs)
 DataWatch::~DataWatch() {
     if (thread_) {
         {
-            const Locked hold(lock_);
+            const MutexHold hold(lock_);
             stop_ = true;
         }
         watch_->wake();
@@ -65,7 +55,7 @@ bool DataWatch::start() {
 
 void DataWatch::setFiles(const std::vector<std::string>& paths) {
     {
-        const Locked hold(lock_);
+        const MutexHold hold(lock_);
         newFiles_ = paths;
         filesChanged_ = true;
     }
@@ -74,21 +64,21 @@ void DataWatch::setFiles(const std::vector<std::string>& paths) {
 
 void DataWatch::requestCheck() {
     {
-        const Locked hold(lock_);
+        const MutexHold hold(lock_);
         checkRequested_ = true;
     }
     if (watch_) watch_->wake();
 }
 
 std::optional<DataCheckOutcome> DataWatch::takeOutcome() {
-    const Locked hold(lock_);
+    const MutexHold hold(lock_);
     std::optional<DataCheckOutcome> out = std::move(outcome_);
     outcome_.reset();
     return out;
 }
 
 uint64_t DataWatch::checksRun() const {
-    const Locked hold(lock_);
+    const MutexHold hold(lock_);
     return checksRun_;
 }
 
@@ -187,7 +177,7 @@ void DataWatch::run() {
         bool refresh = false;
         bool requested = false;
         {
-            const Locked hold(lock_);
+            const MutexHold hold(lock_);
             if (stop_) return;
             if (filesChanged_) {
                 files_.clear();
@@ -213,7 +203,7 @@ void DataWatch::run() {
         // Folders made meanwhile are watched from now on; what was written
         // into them before is looked at once more.
         if (refreshFolders()) noteChanges({""});
-        const Locked hold(lock_);
+        const MutexHold hold(lock_);
         ++checksRun_;
         if (generation != checked) continue;
         outcome.afterChanges = checked != 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/MutexHold.h"
 #include "engine/media/ImageFile.h"
 
 namespace {
@@ -15,17 +16,6 @@ namespace {
 PicturePrefetch* active = nullptr;
 size_t takenByAll = 0;
 bool patientTakes = false;
-
-class Hold {
-public:
-    explicit Hold(SDL_mutex* lock) : lock_(lock) { SDL_LockMutex(lock_); }
-    ~Hold() { SDL_UnlockMutex(lock_); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    SDL_mutex* lock_;
-};
 
 }  // namespace
 
@@ -59,7 +49,7 @@ bool PicturePrefetch::start(Walk walk) {
 void PicturePrefetch::finish() {
     if (thread_) {
         {
-            Hold hold(lock_);
+            MutexHold hold(lock_);
             stop_ = true;
         }
         SDL_WaitThread(thread_, nullptr);
@@ -90,7 +80,7 @@ void PicturePrefetch::work() {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::vector<std::string> paths = walk_ ? walk_() : std::vector<std::string>{};
     {
-        Hold hold(lock_);
+        MutexHold hold(lock_);
         entries_.reserve(paths.size());
         for (std::string& path : paths) {
             Entry entry;
@@ -103,7 +93,7 @@ void PicturePrefetch::work() {
     for (size_t i = 0;; ++i) {
         std::string path;
         {
-            Hold hold(lock_);
+            MutexHold hold(lock_);
             if (stop_ || i >= entries_.size()) {
                 through_ = true;
                 SDL_CondBroadcast(changed_);
@@ -117,7 +107,7 @@ void PicturePrefetch::work() {
         std::shared_ptr<const std::string> bytes;
         size_t pixelBytes = 0;
         SDL_Surface* surface = decode(path, bytes, pixelBytes);
-        Hold hold(lock_);
+        MutexHold hold(lock_);
         Entry& entry = entries_[i];
         entry.state = State::Done;
         entry.bytes = std::move(bytes);
@@ -147,7 +137,7 @@ SDL_Surface* PicturePrefetch::decode(const std::string& path, std::shared_ptr<co
         return nullptr;
     pixelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     {
-        Hold hold(lock_);
+        MutexHold hold(lock_);
         if (heldBytes_ + pixelBytes > kHeldBytes) return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -170,7 +160,7 @@ void PicturePrefetch::setPatientTakes(bool on) { patientTakes = on; }
 
 void PicturePrefetch::waitForWorker() {
     if (!thread_) return;
-    Hold hold(lock_);
+    MutexHold hold(lock_);
     while (!through_) SDL_CondWait(changed_, lock_);
 }
 
@@ -179,7 +169,7 @@ SDL_Surface* PicturePrefetch::take(const std::string& path, const std::string& b
 }
 
 SDL_Surface* PicturePrefetch::takeFor(const std::string& path, const std::string& bytes) {
-    Hold hold(lock_);
+    MutexHold hold(lock_);
     while (!listed_ || (patientTakes && !through_)) SDL_CondWait(changed_, lock_);
     for (Entry& entry : entries_) {
         if (entry.path != path || entry.state == State::Gone) continue;
