@@ -43,12 +43,19 @@ namespace {
 MainConfig& config() { return *MainConfig::getInstance(); }
 
 // What the first renderer SDL will try needs of a window it does not
-// re-create. On X11 and Wayland both the OpenGL renderer and the software
-// one (whose window picture goes through OpenGL) re-create a window made
-// without OpenGL.
+// re-create. On X11, Wayland and the offscreen driver both the OpenGL
+// renderer and the software one (whose window picture goes through OpenGL)
+// re-create a window made without OpenGL (1.3 ms of the start-up on the
+// offscreen driver).
+bool recreatesWindowsWithoutGL(const char* video) {
+    if (!video) return false;
+    for (const char* name : {"x11", "wayland", "offscreen"})
+        if (std::strcmp(video, name) == 0) return true;
+    return false;
+}
+
 uint32_t windowFlagsForRenderer() {
-    const char* video = SDL_GetCurrentVideoDriver();
-    if (!video || (std::strcmp(video, "x11") != 0 && std::strcmp(video, "wayland") != 0)) return 0;
+    if (!recreatesWindowsWithoutGL(SDL_GetCurrentVideoDriver())) return 0;
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::string renderer = wanted ? wanted : "";
     SDL_RendererInfo info;
