@@ -138,12 +138,14 @@ void ScrollableTiledScene::drawTileRow() {
 void ScrollableTiledScene::paintPicture() {
     computeOrigin();
     if (jumped_) drawState_ = DRAW_FULL;
+    startCollectingPaintedTiles();
     beginPicture();
     if (drawState_ == DRAW_SCROLLED) {
         drawScrolled();
     } else {
         drawPass(drawState_, bottomRight[0], bottomRight[1]);
     }
+    finishCollectingPaintedTiles();
     previousOrigin_[0] = origin_[0];
     previousOrigin_[1] = origin_[1];
     pendingSteps_[0] = pendingSteps_[1] = 0;

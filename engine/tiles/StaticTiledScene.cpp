@@ -199,7 +199,27 @@ void StaticTiledScene::prepareDraw() {
 }
 
 void StaticTiledScene::draw() {
-    if (props.isSet(SCENE_VISIBLE) && updatePicture()) picture_.show(renderer);
+    if (props.isSet(SCENE_VISIBLE) && updatePicture()) showPaintedPicture();
+}
+
+void StaticTiledScene::showPaintedPicture() {
+    if (!showPaintedTilesOnly_) {
+        picture_.show(renderer);
+        return;
+    }
+    for (const SDL_Rect& painted : paintedTiles_) picture_.showPart(renderer, painted);
+}
+
+void StaticTiledScene::startCollectingPaintedTiles() {
+    paintedTiles_.clear();
+    showPaintedTilesOnly_ = false;
+    collectingTiles_ = drawState_ == DRAW_FULL && blankKnown_;
+}
+
+void StaticTiledScene::finishCollectingPaintedTiles() {
+    showPaintedTilesOnly_ = collectingTiles_;
+    collectingTiles_ = false;
+    if (!showPaintedTilesOnly_) paintedTiles_.clear();
 }
 
 bool StaticTiledScene::updatePicture() {
@@ -234,10 +254,12 @@ bool StaticTiledScene::pictureOutdated() const {
 
 void StaticTiledScene::paintPicture() {
     computeOrigin();
+    startCollectingPaintedTiles();
     beginPicture();
     limit_[0] = bottomRight[0];
     limit_[1] = bottomRight[1];
     drawBands();
+    finishCollectingPaintedTiles();
     lastDrawnArea_ = drawnArea();
     endPicture();
     drawState_ = DRAW_CHANGED;
@@ -343,6 +365,7 @@ void StaticTiledScene::fillRect(const Rect& rect) {
 void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst, bool blank) {
     if (blank && !clearFirst) return;
     const SDL_Rect screenRect{pen_[0], pen_[1], tile.destRect.w, tile.destRect.h};
+    if (collectingTiles_ && !blank) collectPaintedTile(screenRect);
     picture_.forEachPlace(screenRect, [&](int32_t x, int32_t y) {
         if (clearFirst) {
             const SDL_Rect area{x, y, screenRect.w, screenRect.h};
@@ -352,6 +375,22 @@ void StaticTiledScene::drawTile(ObjectBase& tile, bool clearFirst, bool blank) {
         const int position[2] = {x, y};
         tile.draw(renderer, position);
     });
+}
+
+void StaticTiledScene::collectPaintedTile(const SDL_Rect& screenRect) {
+    if (screenRect.w != tileSize[0] || screenRect.h != tileSize[1]) {
+        collectingTiles_ = false;
+        paintedTiles_.clear();
+        return;
+    }
+    if (!paintedTiles_.empty()) {
+        SDL_Rect& last = paintedTiles_.back();
+        if (last.y == screenRect.y && last.h == screenRect.h && last.x + last.w == screenRect.x) {
+            last.w += screenRect.w;
+            return;
+        }
+    }
+    paintedTiles_.push_back(screenRect);
 }
 
 bool StaticTiledScene::readsBackAtNoCost() const {

@@ -169,6 +169,7 @@ protected:
     void skipRow();
     // A blank tile's place is only cleared (when asked to be).
     void drawTile(ObjectBase& tile, bool clearFirst, bool blank);
+    void collectPaintedTile(const SDL_Rect& screenRect);
     ObjectBase* tileFor(int32_t number) const;
     void clearChangedFlags();
     void updateAnimatedTiles(uint32_t milliseconds);
@@ -211,4 +212,20 @@ private:
     // Per tile number: 1 when the tile draws nothing (see findBlankTiles).
     std::vector<uint8_t> blank_;
     bool blankKnown_ = false;
+    // Where the last paint from scratch drew tiles that are not blank, on
+    // the screen, rows of neighbours joined; everywhere else the picture is
+    // transparent and showing it changes nothing. Valid until the next
+    // paint, and only when the blank tiles were known and every tile has
+    // the tile size (none reaches into its neighbours' cells).
+    std::vector<SDL_Rect> paintedTiles_;
+    bool collectingTiles_ = false;
+    bool showPaintedTilesOnly_ = false;
+
+protected:
+    // The walk and its paints call these around each paint of the picture.
+    void startCollectingPaintedTiles();
+    void finishCollectingPaintedTiles();
+    // Shows the picture (only where tiles were painted, when that is
+    // known).
+    void showPaintedPicture();
 };

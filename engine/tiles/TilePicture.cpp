@@ -94,11 +94,12 @@ int TilePicture::places(int32_t at, int32_t length, int axis, int32_t out[2]) co
     return 2;
 }
 
-void TilePicture::show(SDL_Renderer* renderer) const {
-    if (!texture_ || view_.w <= 0 || view_.h <= 0) return;
+void TilePicture::showPart(SDL_Renderer* renderer, const SDL_Rect& screenRect) const {
+    SDL_Rect part;
+    if (!texture_ || !SDL_IntersectRect(&screenRect, &view_, &part)) return;
     Run xs[2], ys[2];
-    const int columns = runs(ring_[0], view_.w, size_[0], view_.x, xs);
-    const int rows = runs(ring_[1], view_.h, size_[1], view_.y, ys);
+    const int columns = runs(wrapped(int64_t{ring_[0]} + part.x - view_.x, size_[0]), part.w, size_[0], part.x, xs);
+    const int rows = runs(wrapped(int64_t{ring_[1]} + part.y - view_.y, size_[1]), part.h, size_[1], part.y, ys);
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
             const SDL_Rect from{xs[i].from, ys[j].from, xs[i].length, ys[j].length};

@@ -48,7 +48,9 @@ public:
     }
     // Copies the picture onto the current target at its place on the
     // screen, unrolling the ring (up to four copies).
-    void show(SDL_Renderer* renderer) const;
+    void show(SDL_Renderer* renderer) const { showPart(renderer, view_); }
+    // The same for the part of the picture under a screen rectangle.
+    void showPart(SDL_Renderer* renderer, const SDL_Rect& screenRect) const;
 
 private:
     // Where a run of `length` texels starting at `at` lands on an axis.

@@ -116,6 +116,61 @@ TEST_F(TiledSceneDraw, CachedPictureMatchesTheNaivePictureAfterEveryFrame) {
     }
 }
 
+TEST_F(TiledSceneDraw, DrawnOverATargetTheSceneLooksAsItsWholePictureBlendedThere) {
+    // A frame shows only where the last paint from scratch put tiles that
+    // are not blank; the rest of the picture is transparent, so the target
+    // must come out as under the whole picture, on every frame.
+    const Scenario scenarios[] = {
+        {"static", false, 0, 0, 3, 0, 1, false},
+        {"left", true, -37, 0, 3, 0, 1, false},
+        {"diagonal, animated", true, -45, 33, 3, 1, 1, true},
+        {"faster than a tile per frame", true, -700, 450, 3, 0, 1, true},
+        {"right and up inside borders", true, 47, -38, 3, 0, 1, true, 5, 3, 70, 50},
+        {"standing still, animated", true, 0, 0, 3, 0, 1, true},
+    };
+    SDL_Renderer* renderer = screen.renderer;
+    SDL_Texture* pattern = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STREAMING, 83, 61);
+    tiletest::Pixels patternPixels(83 * 61);
+    for (size_t i = 0; i < patternPixels.size(); ++i) patternPixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xffu;
+    SDL_UpdateTexture(pattern, nullptr, patternPixels.data(), 83 * 4);
+    SDL_SetTextureBlendMode(pattern, SDL_BLENDMODE_NONE);
+    SDL_Texture* drawn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 83, 61);
+    SDL_Texture* whole = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 83, 61);
+    const auto patterned = [&](SDL_Texture* target) {
+        SDL_SetRenderTarget(renderer, target);
+        SDL_RenderCopy(renderer, pattern, nullptr, nullptr);
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        auto scene = makeScene(s);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame > 0)
+                for (int u = 0; u < s.updatesPerDraw; ++u) scene->update(16 + (frame + u) % 2);
+            if (s.animate && frame % 3 == 1) flipAnimatedTile(*scene, frame);
+            patterned(drawn);
+            scene->draw();
+            patterned(whole);
+            scene->showPicture();
+            ASSERT_EQ(screen.difference(screen.readTexture(drawn), screen.readTexture(whole)), "") << "frame " << frame;
+        }
+    }
+    // Unblended, the whole picture would cover the target: a frame after a
+    // paint from scratch leaves a blank tile's cell as it was.
+    auto scene = makeScene({"left", true, -37, 0, 3, 0, 1, false});
+    scene->draw();
+    SDL_SetTextureBlendMode(scene->pictureTexture(), SDL_BLENDMODE_NONE);
+    patterned(drawn);
+    scene->draw();
+    const tiletest::Pixels shown = screen.readTexture(drawn);
+    const size_t underBlankTile = 10 * 83 + 10, underFirstTile = 1 * 83 + 1;
+    EXPECT_EQ(shown[underBlankTile], patternPixels[underBlankTile]);
+    EXPECT_NE(shown[underFirstTile], patternPixels[underFirstTile]);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(whole);
+    SDL_DestroyTexture(drawn);
+    SDL_DestroyTexture(pattern);
+}
+
 TEST(TiledSceneDamage, HoldsEveryPixelThatChangesAndLeavesOutBlankTiles) {
     // 32-pixel tiles on 640 x 192: maps mostly of a blank tile (number 3,
     // wholly transparent) with opaque and translucent ones far apart,
