@@ -169,7 +169,14 @@ protected:
     void skipRow();
     // A blank tile's place is only cleared (when asked to be).
     void drawTile(ObjectBase& tile, bool clearFirst, bool blank);
+    // Around each paint of the picture: a paint from scratch notes where
+    // it drew tiles that are not blank, for the picture's show.
+    void startCollectingPaintedTiles();
     void collectPaintedTile(const SDL_Rect& screenRect);
+    void finishCollectingPaintedTiles();
+    // Shows the picture; after a paint from scratch that noted its tiles,
+    // only where they were painted.
+    void showPaintedPicture();
     ObjectBase* tileFor(int32_t number) const;
     void clearChangedFlags();
     void updateAnimatedTiles(uint32_t milliseconds);
@@ -220,12 +227,4 @@ private:
     std::vector<SDL_Rect> paintedTiles_;
     bool collectingTiles_ = false;
     bool showPaintedTilesOnly_ = false;
-
-protected:
-    // The walk and its paints call these around each paint of the picture.
-    void startCollectingPaintedTiles();
-    void finishCollectingPaintedTiles();
-    // Shows the picture (only where tiles were painted, when that is
-    // known).
-    void showPaintedPicture();
 };
