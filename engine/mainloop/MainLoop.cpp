@@ -44,14 +44,25 @@ MainConfig& config() { return *MainConfig::getInstance(); }
 
 // What the first renderer SDL will try needs of a window it does not
 // re-create. On X11, Wayland and the offscreen driver both the OpenGL
-// renderer and the software one (whose window picture goes through OpenGL)
-// re-create a window made without OpenGL (1.3 ms of the start-up on the
-// offscreen driver).
+// renderer and the software one, when its window picture goes through
+// OpenGL, re-create a window made without OpenGL (1.3 ms of the start-up
+// on the offscreen driver).
 bool recreatesWindowsWithoutGL(const char* video) {
     if (!video) return false;
     for (const char* name : {"x11", "wayland", "offscreen"})
         if (std::strcmp(video, name) == 0) return true;
     return false;
+}
+
+// Unless the window picture is asked to stay in memory (or to go through a
+// renderer other than OpenGL), SDL shows the software renderer's picture
+// through an OpenGL texture. A window made for OpenGL without need loads
+// the driver for nothing.
+bool windowPictureThroughGL() {
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (!hint || !*hint) return true;
+    const std::string wanted = hint;
+    return wanted == "1" || SDL_strcasecmp(hint, "true") == 0 || wanted.rfind("opengl", 0) == 0;
 }
 
 uint32_t windowFlagsForRenderer() {
@@ -60,7 +71,8 @@ uint32_t windowFlagsForRenderer() {
     std::string renderer = wanted ? wanted : "";
     SDL_RendererInfo info;
     if (renderer.empty() && SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) renderer = info.name;
-    return renderer.rfind("opengl", 0) == 0 || renderer == "software" ? SDL_WINDOW_OPENGL : 0;
+    const bool throughGL = renderer.rfind("opengl", 0) == 0 || (renderer == "software" && windowPictureThroughGL());
+    return throughGL ? SDL_WINDOW_OPENGL : 0;
 }
 
 bool prefetchPictures = true;

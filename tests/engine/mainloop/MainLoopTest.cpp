@@ -271,6 +271,25 @@ TEST(MainLoop, StartUpThatCannotRunEndsTheProgram) {
     for (const Case& c : cases) EXPECT_EQ(startUpStopsTheProgram(c.status), c.stops) << c.status;
 }
 
+TEST(MainLoop, ASoftwareWindowPictureKeptInMemoryGetsNoOpenGLWindow) {
+    // Made for OpenGL without need, the window would load the driver for
+    // nothing (and leave what it allocates behind when it is unloaded).
+    InResourceTree tree("");
+    const char* previous = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const std::string saved = previous ? previous : "";
+    for (const char* inMemory : {"0", "software", "false"}) {
+        SCOPED_TRACE(inMemory);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", inMemory, 1);
+        TestLoop loop;
+        ASSERT_EQ(loop.init(), MAINLOOP_OK);
+        EXPECT_EQ(SDL_GetWindowFlags(loop.window()) & SDL_WINDOW_OPENGL, 0u);
+    }
+    if (previous)
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 TEST(MainLoop, PlatformStartFailureIsReportedAsAnError) {
     InResourceTree tree("");
     const char* previous = std::getenv("SDL_AUDIODRIVER");
