@@ -61,6 +61,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 using Picture = e2e::WindowPicture;
 
+bool oneColour(const Picture& p) {
+    for (size_t i = 3; i + 2 < p.rgb.size(); i += 3)
+        if (p.rgb.compare(i, 3, p.rgb, 0, 3) != 0) return false;
+    return true;
+}
+
 // The window's pixels, read from the X server directly (no grab).
 Picture windowPixels(const std::string& windowId) { return e2e::windowPixels(windowId, kWidth, kHeight); }
 
@@ -114,12 +120,15 @@ public:
     std::string errors() const { return readAll(errFile_); }
     Picture picture() const { return windowPixels(window_); }
     // The picture once two in a row a fifth of a second apart are alike.
+    // Two equal pictures in a row, of a drawn frame: a window that has not
+    // drawn its first frame yet is one colour, and on a loaded machine it
+    // stays so for longer than the pause between two pictures.
     Picture settled() const {
         Picture last = picture();
         for (int i = 0; i < 50; ++i) {
             std::this_thread::sleep_for(200ms);
             Picture now = picture();
-            if (now.valid() && now.rgb == last.rgb) return now;
+            if (now.valid() && now.rgb == last.rgb && !oneColour(now)) return now;
             last = std::move(now);
         }
         return last;
