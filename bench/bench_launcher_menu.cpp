@@ -190,25 +190,43 @@ double freshProcessMs(const char* kind) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+// The launcher's and the bare window's start-ups, a pair per iteration:
+// the time reported is the launcher's, and the counters the medians of
+// each and of the pairs' ratios.
+class StartupPairs {
+public:
+    // Which of the two goes first alternates.
+    bool launcherFirst() const { return launcher_.size() % 2 == 0; }
+    void add(benchmark::State& state, double ours, double bare) {
+        launcher_.push_back(ours);
+        bareWindow_.push_back(bare);
+        ratios_.push_back(ours / bare);
+        state.SetIterationTime(ours / 1000.0);
+    }
+    void report(benchmark::State& state, bool ok) const {
+        if (!ok) state.SkipWithError("start-up failed");
+        state.counters["launcher_ms"] = median(launcher_);
+        state.counters["floor_ms"] = median(bareWindow_);
+        state.counters["ratio"] = median(ratios_);
+    }
+
+private:
+    std::vector<double> launcher_, bareWindow_, ratios_;
+};
+
 void BM_Launcher_StartupFreshProcess(benchmark::State& state, Renderer renderer) {
     if (!useRenderer(state, renderer)) return;
-    std::vector<double> launcher, bareWindow, ratios;
+    StartupPairs pairs;
     bool ok = true;
     for (auto _ : state) {
-        const bool launcherFirst = launcher.size() % 2 == 0;
+        const bool launcherFirst = pairs.launcherFirst();
         const double first = freshProcessMs(launcherFirst ? "launcher" : "floor");
         const double second = freshProcessMs(launcherFirst ? "floor" : "launcher");
         const double ours = launcherFirst ? first : second, bare = launcherFirst ? second : first;
         ok = ok && ours > 0.0 && bare > 0.0;
-        launcher.push_back(ours);
-        bareWindow.push_back(bare);
-        ratios.push_back(ours / bare);
-        state.SetIterationTime(ours / 1000.0);
+        pairs.add(state, ours, bare);
     }
-    if (!ok) state.SkipWithError("start-up failed");
-    state.counters["launcher_ms"] = median(launcher);
-    state.counters["floor_ms"] = median(bareWindow);
-    state.counters["ratio"] = median(ratios);
+    pairs.report(state, ok);
 }
 
 // Each iteration starts the launcher and the bare window once, in turns
@@ -216,26 +234,20 @@ void BM_Launcher_StartupFreshProcess(benchmark::State& state, Renderer renderer)
 void BM_Launcher_StartupBesideFloor(benchmark::State& state, Renderer renderer) {
     if (!useRenderer(state, renderer)) return;
     MainLoop::setPicturePrefetch(true);
-    std::vector<double> launcher, bareWindow, ratios;
+    StartupPairs pairs;
     bool ok = true;
     for (auto _ : state) {
         double ours = 0.0, bare = 0.0;
-        if (launcher.size() % 2 == 0) {
+        if (pairs.launcherFirst()) {
             ours = wallMs(&launcherToFirstFrame, ok);
             bare = wallMs(&bareWindowFirstFrame, ok);
         } else {
             bare = wallMs(&bareWindowFirstFrame, ok);
             ours = wallMs(&launcherToFirstFrame, ok);
         }
-        launcher.push_back(ours);
-        bareWindow.push_back(bare);
-        ratios.push_back(ours / bare);
-        state.SetIterationTime(ours / 1000.0);
+        pairs.add(state, ours, bare);
     }
-    if (!ok) state.SkipWithError("start-up failed");
-    state.counters["launcher_ms"] = median(launcher);
-    state.counters["floor_ms"] = median(bareWindow);
-    state.counters["ratio"] = median(ratios);
+    pairs.report(state, ok);
 }
 
 // The idle frame as the launcher runs it (drawing what changed: the mist
