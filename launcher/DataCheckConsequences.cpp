@@ -19,6 +19,23 @@ struct Reference {
     std::vector<std::string> names;
 };
 
+// At most two letters added, dropped or changed, for names of four
+// letters or more.
+bool nearlyEqual(const std::string& a, const std::string& b) {
+    if (a == b || a.size() < 4 || b.size() < 4) return false;
+    const size_t n = a.size(), m = b.size();
+    if ((n > m ? n - m : m - n) > 2) return false;
+    std::vector<size_t> previous(m + 1), row(m + 1);
+    for (size_t j = 0; j <= m; ++j) previous[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        row[0] = i;
+        for (size_t j = 1; j <= m; ++j)
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        previous.swap(row);
+    }
+    return previous[m] <= 2;
+}
+
 std::string trimmed(std::string text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -175,23 +192,6 @@ public:
     }
 
 private:
-    // At most two letters added, dropped or changed, for names of four
-    // letters or more.
-    static bool nearlyEqual(const std::string& a, const std::string& b) {
-        if (a == b || a.size() < 4 || b.size() < 4) return false;
-        const size_t n = a.size(), m = b.size();
-        if ((n > m ? n - m : m - n) > 2) return false;
-        std::vector<size_t> previous(m + 1), row(m + 1);
-        for (size_t j = 0; j <= m; ++j) previous[j] = j;
-        for (size_t i = 1; i <= n; ++i) {
-            row[0] = i;
-            for (size_t j = 1; j <= m; ++j)
-                row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            previous.swap(row);
-        }
-        return previous[m] <= 2;
-    }
-
     // A header the parser could not take still defines its name; its keys
     // went to the section above it, from the header's line to the next one.
     void addLost(const IniKeyUsage::File& file, const std::string& kind, const std::string& path,
@@ -479,4 +479,28 @@ void checkFileKinds(const IniKeyUsage& usage, std::vector<Told>& told, std::set<
             if (file.kind == kind) misnamedFiles.insert(dataFilePath(name));
         }
     }
+}
+
+bool toldAtMisspelling(Told& told, const IniKeyUsage::File& file) {
+    DataProblem& p = told.problem;
+    if (p.key.empty()) return false;
+    const auto keys = file.keys.find(p.section);
+    if (keys == file.keys.end()) return false;
+    if (std::find(keys->second.begin(), keys->second.end(), p.key) != keys->second.end()) return false;
+    for (const std::string& written : keys->second) {
+        if (written == p.key || file.keysUsed.count({p.section, written}) || !nearlyEqual(written, p.key)) continue;
+        const size_t consequence = p.message.find("; ");
+        p.message = "unknown key, probably meant to be " + p.key + " (which is missing)" +
+                    (consequence == std::string::npos ? std::string() : p.message.substr(consequence));
+        p.key = written;
+        told.quoted.clear();
+        return true;
+    }
+    return false;
+}
+
+std::string keyProbablyMeant(const std::string& kind, const std::string& section, const std::string& written) {
+    for (const DataKeySpec& spec : dataKeys())
+        if (nearlyEqual(written, spec.key) && isDataKey(kind, section, spec.key)) return spec.key;
+    return {};
 }

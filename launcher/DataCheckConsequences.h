@@ -53,3 +53,13 @@ void dropConsequences(const IniKeyUsage& usage, std::vector<Told>& told, std::ve
 // Their kinds go to `kinds`.
 void checkFileKinds(const IniKeyUsage& usage, std::vector<Told>& told, std::set<std::string>& misnamedFiles,
                     std::map<std::string, std::string>& kinds);
+
+// A problem of a key its section does not write, where the section holds
+// an unread key a letter or two from it: the misspelling is the mistake,
+// so `told` moves to that key, keeping what follows. False, and `told` as
+// it was, when there is none.
+bool toldAtMisspelling(Told& told, const IniKeyUsage::File& file);
+
+// The key the engine reads in such a section that `written` is a letter or
+// two from; empty when there is none.
+std::string keyProbablyMeant(const std::string& kind, const std::string& section, const std::string& written);

@@ -202,10 +202,13 @@ void reportUnreadData(const IniKeyUsage& usage, std::vector<Told>& told) {
                 if (key.empty() || file.keysUsed.count({section, key})) continue;
                 const IniSourceMap::Key* at = file.source.findKey(section, key);
                 if (at && at->misplaced) continue;
-                const char* message = isDataKey(file.kind, section, key)
-                                          ? "key does not apply here (the engine does not read it with the other keys "
-                                            "of this section); it is ignored"
-                                          : "unknown key; it is ignored";
+                const std::string meant = keyProbablyMeant(file.kind, section, key);
+                const std::string message =
+                    isDataKey(file.kind, section, key)
+                        ? "key does not apply here (the engine does not read it with the other keys of this section); "
+                          "it is ignored"
+                    : meant.empty() ? "unknown key; it is ignored"
+                                    : "unknown key, probably meant to be " + meant + "; it is ignored";
                 Told t{{path, 0, 0, ProblemSeverity::Warning, section, key, message}, name, ""};
                 told.push_back(std::move(t));
             }
@@ -508,6 +511,7 @@ DataCheckResult checkDataTree(const std::string& folder) {
             continue;
         if (t.problem.key.empty() && repeatedSections.count({t.problem.file, t.problem.section})) continue;
         const auto file = usage.files.find(t.readerName);
+        if (file != usage.files.end()) toldAtMisspelling(t, file->second);
         const std::string occurrenceKey =
             t.problem.file + "\n" + t.problem.section + "\n" + t.problem.key + "\n" + t.problem.message;
         const int occurrence = seen[occurrenceKey]++;

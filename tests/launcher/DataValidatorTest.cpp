@@ -139,8 +139,8 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/launcher.objects:28:14: error: [menuButton] clickSound: Sound not defined: clik; "
          "the button clicks silently"},
         {"resources/launcher/launcher.objects", "clickable = true\n\n;", "clickabel = true\n\n;",
-         "resources/launcher/launcher.objects:29:1: warning: [menuButton] clickabel: unknown key; it is "
-         "ignored"},
+         "resources/launcher/launcher.objects:29:1: warning: [menuButton] clickabel: unknown key, probably meant to "
+         "be clickable; it is ignored"},
         {"resources/launcher/buttons.sprites", "widthHeight = 380, 54", "widthHeight = -380, 54",
          "resources/launcher/buttons.sprites:8:15: error: [menuButtonRest] widthHeight: Sprite size must be "
          "above 0: -380, 54; the image's own size is used"},
@@ -407,4 +407,40 @@ TEST(DataValidator, APictureTooLargeIsToldAtTheKeyThatNamesIt) {
                            "(4096 pixels a side): resources/launcher/images/background.png; the sprites of this "
                            "file have no picture"))
         << allProblems(result);
+}
+
+// A key written a letter or two off is told at its own line with the key
+// meant: a required one as the error its absence makes (one line, not one
+// for the missing key and one for the unknown), an optional one as the
+// unknown key it is.
+TEST(DataValidator, AMisspeltKeyIsToldAtItsLineWithTheKeyMeant) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"resources/launcher/menu_hun.scene", "position = 347, 14", "positon = 347, 14",
+         "resources/launcher/menu_hun.scene:10:1: error: [title] positon: unknown key, probably meant to be position "
+         "(which is missing); the object is not placed\n1 error.\n"},
+        {"resources/launcher/launcher.objects", "[background]\ntype = ", "[background]\ntpye = ",
+         "resources/launcher/launcher.objects:9:1: error: [background] tpye: unknown key, probably meant to be type "
+         "(which is missing); the object is not defined\n1 error.\n"},
+        {"resources/launcher/menu_hun.scene", "labelObject = labelGame1", "labelObjct = labelGame1",
+         "resources/launcher/menu_hun.scene:14:1: warning: [game1] labelObjct: unknown key, probably meant to be "
+         "labelObject; it is ignored\n1 warning.\n"},
+        {"resources/launcher/menu_hun.scene", "position = 347, 14", "position = 347, 14\nzorder = 3",
+         "resources/launcher/menu_hun.scene:11:1: warning: [title] zorder: unknown key; it is ignored\n1 warning.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        LauncherTree tree("misspelt_key");
+        const std::string text = tree.read(c.file);
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        tree.write(c.file, replaced(text, c.from, c.to));
+        int exitCode = 0;
+        EXPECT_EQ(reportOf(checkDataTree(tree.dir().string()), &exitCode), c.report);
+        EXPECT_EQ(exitCode, 1);
+    }
 }
