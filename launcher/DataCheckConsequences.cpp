@@ -19,21 +19,47 @@ struct Reference {
     std::vector<std::string> names;
 };
 
-// At most two letters added, dropped or changed, for names of four
-// letters or more.
+// Letters added, dropped or changed, and neighbours swapped, between two
+// names (each counts one).
+size_t nameDistance(const std::string& a, const std::string& b) {
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1));
+    for (size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[n][m];
+}
+
+// At most two such changes apart, for names of four letters or more.
 bool nearlyEqual(const std::string& a, const std::string& b) {
     if (a == b || a.size() < 4 || b.size() < 4) return false;
-    const size_t n = a.size(), m = b.size();
-    if ((n > m ? n - m : m - n) > 2) return false;
-    std::vector<size_t> previous(m + 1), row(m + 1);
-    for (size_t j = 0; j <= m; ++j) previous[j] = j;
-    for (size_t i = 1; i <= n; ++i) {
-        row[0] = i;
-        for (size_t j = 1; j <= m; ++j)
-            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        previous.swap(row);
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > 2) return false;
+    return nameDistance(a, b) <= 2;
+}
+
+// Of `names`, the one nearest to `written` within two changes; empty when
+// there is none, or two are as near.
+template <typename Names>
+std::string nearestName(const std::string& written, const Names& names) {
+    std::string best;
+    size_t bestDistance = 3;
+    bool tie = false;
+    for (const std::string& name : names) {
+        if (!nearlyEqual(written, name)) continue;
+        const size_t distance = nameDistance(written, name);
+        if (distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+            tie = false;
+        } else if (distance == bestDistance && name != best) {
+            tie = true;
+        }
     }
-    return previous[m] <= 2;
+    return tie ? std::string() : best;
 }
 
 std::string trimmed(std::string text) {
@@ -177,6 +203,14 @@ public:
         }
         return false;
     }
+    // The name of the registry nearest to `name`, a letter or two from it;
+    // empty when none (or two are as near).
+    std::string nearName(Registry registry, const std::string& name) const {
+        std::vector<std::string> ofRegistry;
+        for (const auto& [key, where] : names_)
+            if (key.first == registry) ofRegistry.push_back(key.second);
+        return nearestName(name, ofRegistry);
+    }
     const std::vector<Definition>* find(Registry registry, const std::string& name) const {
         const auto found = names_.find({registry, name});
         if (found != names_.end()) return &found->second;
@@ -243,6 +277,20 @@ private:
     std::vector<std::pair<std::string, std::vector<Definition>>> sliceBases_;
     std::set<std::pair<std::string, std::string>> definitionSections_;
 };
+
+// A name that nothing defines, a letter or two from one that is defined:
+// the message names the one probably meant.
+void nameTheNameProbablyMeant(Told& t, const Definitions& definitions, const IniKeyUsage& usage) {
+    const Reference reference = referenceOf(t, usage);
+    if (reference.registry == Registry::None || reference.names.size() != 1) return;
+    const std::string& name = reference.names.front();
+    if (definitions.find(reference.registry, name)) return;
+    const std::string meant = definitions.nearName(reference.registry, name);
+    if (meant.empty()) return;
+    std::string& message = t.problem.message;
+    const size_t consequence = message.find("; ");
+    message.insert(consequence == std::string::npos ? message.size() : consequence, ", probably meant to be " + meant);
+}
 
 bool isRepeatedDefinition(const std::string& message) {
     return message.find(" already loaded") != std::string::npos;
@@ -395,6 +443,7 @@ void dropConsequences(const IniKeyUsage& usage, std::vector<Told>& told, std::ve
         // A key of the file's kind that the engine did not read where it
         // stands was passed over: the file stopped at an error first.
         if (p.message.rfind("key does not apply", 0) == 0 && filesWithErrors.count(p.file)) continue;
+        nameTheNameProbablyMeant(t, definitions, usage);
         kept.push_back(std::move(t));
     }
     told.swap(kept);
@@ -487,20 +536,22 @@ bool toldAtMisspelling(Told& told, const IniKeyUsage::File& file) {
     const auto keys = file.keys.find(p.section);
     if (keys == file.keys.end()) return false;
     if (std::find(keys->second.begin(), keys->second.end(), p.key) != keys->second.end()) return false;
-    for (const std::string& written : keys->second) {
-        if (written == p.key || file.keysUsed.count({p.section, written}) || !nearlyEqual(written, p.key)) continue;
-        const size_t consequence = p.message.find("; ");
-        p.message = "unknown key, probably meant to be " + p.key + " (which is missing)" +
-                    (consequence == std::string::npos ? std::string() : p.message.substr(consequence));
-        p.key = written;
-        told.quoted.clear();
-        return true;
-    }
-    return false;
+    std::vector<std::string> unread;
+    for (const std::string& written : keys->second)
+        if (!file.keysUsed.count({p.section, written})) unread.push_back(written);
+    const std::string misspelt = nearestName(p.key, unread);
+    if (misspelt.empty()) return false;
+    const size_t consequence = p.message.find("; ");
+    p.message = "unknown key, probably meant to be " + p.key + " (which is missing)" +
+                (consequence == std::string::npos ? std::string() : p.message.substr(consequence));
+    p.key = misspelt;
+    told.quoted.clear();
+    return true;
 }
 
 std::string keyProbablyMeant(const std::string& kind, const std::string& section, const std::string& written) {
+    std::set<std::string> keys;
     for (const DataKeySpec& spec : dataKeys())
-        if (nearlyEqual(written, spec.key) && isDataKey(kind, section, spec.key)) return spec.key;
-    return {};
+        if (isDataKey(kind, section, spec.key)) keys.insert(spec.key);
+    return nearestName(written, keys);
 }

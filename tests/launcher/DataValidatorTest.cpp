@@ -127,16 +127,16 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "resources/launcher/menu_en.scene; the scene is skipped"},
         {"resources/launcher/menu_eng.scene", "objectName = titleEng", "objectName = titleEngl",
          "resources/launcher/menu_eng.scene:9:14: error: [title] objectName: Couldn't find object named: "
-         "titleEngl; the placement is skipped"},
+         "titleEngl, probably meant to be titleEng; the placement is skipped"},
         {"resources/launcher/menu_eng.scene", "catchAllInput = false", "catchAllInput = nope",
          "resources/launcher/menu_eng.scene:6:17: error: [Config] catchAllInput: Wrong value for bool: Config "
          "/ catchAllInput: nope; the key keeps its default"},
         {"resources/launcher/launcher.objects", "defaultAnim = menuButtonIdle", "defaultAnim = menuButtonIdel",
          "resources/launcher/launcher.objects:25:15: error: [menuButton] defaultAnim: Couldn't load animation "
-         "named: 'menuButtonIdel'; the object shows no animation"},
+         "named: 'menuButtonIdel', probably meant to be menuButtonIdle; the object shows no animation"},
         {"resources/launcher/launcher.objects", "clickSound = click\nclickable = true\n\n;",
          "clickSound = clik\nclickable = true\n\n;",
-         "resources/launcher/launcher.objects:28:14: error: [menuButton] clickSound: Sound not defined: clik; "
+         "resources/launcher/launcher.objects:28:14: error: [menuButton] clickSound: Sound not defined: clik, probably meant to be click; "
          "the button clicks silently"},
         {"resources/launcher/launcher.objects", "clickable = true\n\n;", "clickabel = true\n\n;",
          "resources/launcher/launcher.objects:29:1: warning: [menuButton] clickabel: unknown key, probably meant to "
@@ -149,7 +149,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "1108, 380 x 54 reaches outside its image (380 x 162); only the part inside the image is drawn"},
         {"resources/launcher/buttons.sprites", "hitbox = menuButtonFace", "hitbox = menuButtonFac",
          "resources/launcher/buttons.sprites:9:1: error: [menuButtonRest] hitbox: No Hitbox found with name: "
-         "menuButtonFac; the sprite has no hitbox: the pointer and collisions miss it"},
+         "menuButtonFac, probably meant to be menuButtonFace; the sprite has no hitbox: the pointer and collisions miss it"},
         {"resources/launcher/buttons.hitboxes", "bottomRight = 374, 48", "bottomRight = 374, x48",
          "resources/launcher/buttons.hitboxes:4:20: error: [menuButtonFace] bottomRight: conversion to real "
          "failed: x48; the key keeps its default"},
@@ -158,7 +158,7 @@ TEST(DataValidator, EachMistakeIsToldAtItsFileSectionAndKey) {
          "0 t 0. Animation: menuButtonOver; the frame is taken as written"},
         {"resources/launcher/buttons.anims", "sprites = menuButtonHover", "sprites = menuButtonHovr",
          "resources/launcher/buttons.anims:13:11: error: [menuButtonOver] sprites: Sprite can't be found: "
-         "menuButtonHovr; the animation is not made"},
+         "menuButtonHovr, probably meant to be menuButtonHover; the animation is not made"},
         {"resources/launcher/launcher.fonts", "size = 22", "size = 0",
          "resources/launcher/launcher.fonts:4:8: error: [menuFont] size: Font size out of range (1 to 512): "
          "0; 10 is used"},
@@ -369,8 +369,8 @@ TEST(DataValidator, EveryMalformedLineIsToldAtItsLine) {
             "resources/launcher/menu_eng.scene:11:1: error: section header has no name; the keys below it are ignored",
             "resources/launcher/menu_eng.scene:12:2: error: section header has no closing ']'; the line and the keys below "
             "it are ignored",
-            "resources/launcher/menu_eng.scene:17:5: error: [quit2] labelObject: Couldn't find object named: labelQuitEngl; "
-            "the button has no label",
+            "resources/launcher/menu_eng.scene:17:5: error: [quit2] labelObject: Couldn't find object named: labelQuitEngl, "
+            "probably meant to be labelQuitEng; the button has no label",
         };
         for (const char* line : expected) EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
     }
@@ -412,8 +412,8 @@ TEST(DataValidator, APictureTooLargeIsToldAtTheKeyThatNamesIt) {
 // A key written a letter or two off is told at its own line with the key
 // meant: a required one as the error its absence makes (one line, not one
 // for the missing key and one for the unknown), an optional one as the
-// unknown key it is.
-TEST(DataValidator, AMisspeltKeyIsToldAtItsLineWithTheKeyMeant) {
+// unknown key it is. A misspelt name is told with the defined one nearest.
+TEST(DataValidator, AMisspeltKeyOrNameIsToldWithTheOneMeant) {
     struct Case {
         const char* file;
         const char* from;
@@ -432,6 +432,14 @@ TEST(DataValidator, AMisspeltKeyIsToldAtItsLineWithTheKeyMeant) {
          "labelObject; it is ignored\n1 warning.\n"},
         {"resources/launcher/menu_hun.scene", "position = 347, 14", "position = 347, 14\nzorder = 3",
          "resources/launcher/menu_hun.scene:11:1: warning: [title] zorder: unknown key; it is ignored\n1 warning.\n"},
+        // A name the data does not define: the nearest defined one (titleEng
+        // is two letters off too, titleHun one swap).
+        {"resources/launcher/menu_hun.scene", "objectName = titleHun", "objectName = titleHnu",
+         "resources/launcher/menu_hun.scene:9:14: error: [title] objectName: Couldn't find object named: titleHnu, "
+         "probably meant to be titleHun; the placement is skipped\n1 error.\n"},
+        {"resources/launcher/menu_hun.scene", "objectName = titleHun", "objectName = titleXyz",
+         "resources/launcher/menu_hun.scene:9:14: error: [title] objectName: Couldn't find object named: titleXyz; the "
+         "placement is skipped\n1 error.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
