@@ -24,16 +24,20 @@ struct DialogSearch {
   HWND found;
 };
 
-BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
-  auto& search = *reinterpret_cast<DialogSearch*>(parameter);
+// A dialog of this process with that caption.
+bool isOurDialog(HWND window, const wchar_t* caption) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   wchar_t className[16] = {};
   wchar_t title[64] = {};
   GetClassNameW(window, className, 16);
   GetWindowTextW(window, title, 64);
-  if (process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 &&
-      lstrcmpW(title, search.caption) == 0 && IsWindowVisible(window)) {
+  return process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, caption) == 0;
+}
+
+BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<DialogSearch*>(parameter);
+  if (isOurDialog(window, search.caption) && IsWindowVisible(window)) {
     search.found = window;
     return FALSE;
   }
@@ -47,16 +51,7 @@ struct DialogCount {
 
 BOOL CALLBACK countDialog(HWND window, LPARAM parameter) {
   auto& search = *reinterpret_cast<DialogCount*>(parameter);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t className[16] = {};
-  wchar_t title[64] = {};
-  GetClassNameW(window, className, 16);
-  GetWindowTextW(window, title, 64);
-  if (process == GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 &&
-      lstrcmpW(title, search.caption) == 0) {
-    ++search.count;
-  }
+  if (isOurDialog(window, search.caption)) ++search.count;
   return TRUE;
 }
 

@@ -39,26 +39,6 @@ struct HostState {
   int stretchMode = 0;
 };
 
-int stretchModeOfNextFrame(const Library& library) {
-  HDC screen = GetDC(nullptr);
-  HDC source = CreateCompatibleDC(screen);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP sourceBitmap = CreateCompatibleBitmap(screen, 8, 8);
-  HBITMAP targetBitmap = CreateCompatibleBitmap(screen, 16, 16);
-  HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
-  HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
-  library.customStretchBlt(target, 0, 0, 16, 16, source, 0, 0, 8, 8, SRCCOPY);
-  const int mode = GetStretchBltMode(target);
-  SelectObject(source, oldSource);
-  SelectObject(target, oldTarget);
-  DeleteObject(sourceBitmap);
-  DeleteObject(targetBitmap);
-  DeleteDC(source);
-  DeleteDC(target);
-  ReleaseDC(nullptr, screen);
-  return mode;
-}
-
 // `library` null: the library is gone and not asked.
 HostState hostState(const Library* library) {
   HostState state;
@@ -70,7 +50,7 @@ HostState hostState(const Library* library) {
   state.inFront = GetForegroundWindow() == host().window;
   state.title = windowTitle();
   state.stored = storedVideoSettings();
-  state.stretchMode = library != nullptr ? stretchModeOfNextFrame(*library) : 0;
+  state.stretchMode = library != nullptr ? presentThroughLibrary(*library, 8, 8, 16, 16) : 0;
   return state;
 }
 

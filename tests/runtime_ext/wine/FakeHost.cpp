@@ -365,4 +365,24 @@ std::vector<uint8_t> settingsBytes(uint8_t fullscreen, int32_t scale, uint8_t wi
   return bytes;
 }
 
+int presentThroughLibrary(const Library& library, int fromWidth, int fromHeight, int toWidth, int toHeight) {
+  HDC screen = GetDC(nullptr);
+  HDC source = CreateCompatibleDC(screen);
+  HDC target = CreateCompatibleDC(screen);
+  HBITMAP sourceBitmap = CreateCompatibleBitmap(screen, fromWidth, fromHeight);
+  HBITMAP targetBitmap = CreateCompatibleBitmap(screen, toWidth, toHeight);
+  HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
+  HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
+  library.customStretchBlt(target, 0, 0, toWidth, toHeight, source, 0, 0, fromWidth, fromHeight, SRCCOPY);
+  const int mode = GetStretchBltMode(target);
+  SelectObject(source, oldSource);
+  SelectObject(target, oldTarget);
+  DeleteObject(sourceBitmap);
+  DeleteObject(targetBitmap);
+  DeleteDC(source);
+  DeleteDC(target);
+  ReleaseDC(nullptr, screen);
+  return mode;
+}
+
 }  // namespace harness

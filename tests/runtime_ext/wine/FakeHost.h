@@ -108,6 +108,11 @@ void unloadLibrary(Library& library);
 // Unload, store `settings` (none when empty), load again, initialize.
 Library reloadWithSettings(Library& library, const std::vector<uint8_t>& settings);
 
+// One frame of `fromWidth` x `fromHeight` presented through the library's
+// CustomStretchBlt into a memory bitmap of `toWidth` x `toHeight`; the
+// stretch mode it left on the target (its smoothing setting).
+int presentThroughLibrary(const Library& library, int fromWidth, int fromHeight, int toWidth, int toHeight);
+
 // A 16-byte settings value with the given fields.
 std::vector<uint8_t> settingsBytes(uint8_t fullscreen, int32_t scale, uint8_t windowSmooth, uint8_t useDirectDraw,
                                    uint8_t allowUneven, uint8_t ignoreAspect, uint8_t fullscreenSmooth,

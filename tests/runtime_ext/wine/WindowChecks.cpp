@@ -236,43 +236,25 @@ void checkTopMostAndForeground(Library& library) {
   SetWindowPos(host().window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void presentOnce(const Library& library) {
-  HDC screen = GetDC(nullptr);
-  HDC source = CreateCompatibleDC(screen);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP sourceBitmap = CreateCompatibleBitmap(screen, 320, 240);
-  HBITMAP targetBitmap = CreateCompatibleBitmap(screen, 640, 480);
-  HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
-  HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
-  library.customStretchBlt(target, 0, 0, 640, 480, source, 0, 0, 320, 240, SRCCOPY);
-  SelectObject(source, oldSource);
-  SelectObject(target, oldTarget);
-  DeleteObject(sourceBitmap);
-  DeleteObject(targetBitmap);
-  DeleteDC(source);
-  DeleteDC(target);
-  ReleaseDC(nullptr, screen);
-}
-
 void checkFrameRateTitleAfterDialog(Library& library) {
   writeSettingsFile("Rate");
   library = reloadWithSettings(library, settingsBytes(0, 2, 0, 0, 0, 0, 0, 1));
   library.startupFullscreenDecision(nullptr);
   host().framesLastSecond = 30;
-  presentOnce(library);
+  presentThroughLibrary(library, 320, 240, 640, 480);
   checkEqual(windowTitle(), "Rate (FPS: 30)", "rate in the title");
   settingsDialog(library, [](HWND dialog) {
     click(dialog, 1021);
     click(dialog, IDOK);
   });
   checkEqual(windowTitle(), "Rate", "frame rate off: plain title");
-  presentOnce(library);
+  presentThroughLibrary(library, 320, 240, 640, 480);
   checkEqual(windowTitle(), "Rate", "frame rate off: title stays plain");
   settingsDialog(library, [](HWND dialog) {
     click(dialog, 1021);
     click(dialog, IDOK);
   });
-  presentOnce(library);
+  presentThroughLibrary(library, 320, 240, 640, 480);
   checkEqual(windowTitle(), "Rate (FPS: 30)", "frame rate on again, same rate: rate back in the title");
   removeSettingsFile();
 }
